@@ -1,0 +1,46 @@
+# Front door: `make run` and `make test` set up a fresh Debian machine, build and go.
+BUILD      ?= build
+JOBS       ?= $(shell nproc)
+CMAKE_ARGS ?=
+
+.PHONY: all setup build test run bench test-sanitize test-thread fuzz clean
+
+all: build
+
+setup:
+	@tools/setup.sh
+
+build: setup
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+run: build
+	@$(BUILD)/bin/mandel48
+
+bench: build
+	@$(BUILD)/bin/mandel48-bench
+
+# The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
+test-sanitize:
+	@$(MAKE) --no-print-directory test BUILD=build-sanitize \
+	  CMAKE_ARGS="-DMANDEL48_SANITIZE=address,undefined $(CMAKE_ARGS)"
+
+# The suites that run threads, under ThreadSanitizer.
+test-thread: setup
+	@cmake -S . -B build-thread -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMANDEL48_SANITIZE=thread $(CMAKE_ARGS) >/dev/null
+	@cmake --build build-thread -j $(JOBS)
+	@ctest --test-dir build-thread --output-on-failure -j $(JOBS) -L threads
+
+# The line-input fuzzer, for a bounded time (FUZZ_SECONDS).
+FUZZ_SECONDS ?= 60
+fuzz: setup
+	@CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMANDEL48_FUZZ=ON $(CMAKE_ARGS) >/dev/null
+	@cmake --build build-fuzz -j $(JOBS) --target fuzz_line_input
+	@mkdir -p build-fuzz/corpus
+	@build-fuzz/bin/fuzz_line_input -max_total_time=$(FUZZ_SECONDS) -timeout=10 build-fuzz/corpus fuzz/corpus
+
+clean:
+	rm -rf build build-sanitize build-thread build-fuzz

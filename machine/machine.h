@@ -1,0 +1,134 @@
+#pragma once
+
+// The emulated PC: display memory and video services, the keyboard with its type-ahead buffer and
+// break line, and the few DOS services the program uses. The program calls these services on its own
+// thread; a front-end drives the machine from another (types keys, shows display memory). Display
+// memory is atomic bytes, so a front-end may read it at any moment while the program draws.
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+inline constexpr uint8_t kTextMode = 0x03;      // 80 by 25 colour text
+inline constexpr uint8_t kGraphicsMode = 0x13;  // 320 by 200, 256 colours
+inline constexpr int kTextColumns = 80;
+inline constexpr int kTextRows = 25;
+inline constexpr uint8_t kDefaultTextAttribute = 0x07;
+inline constexpr int kTypeAheadCapacity = 15;
+inline constexpr int kFrameBytes = 65536;
+inline constexpr int kScreenWidth = 320;
+inline constexpr int kScreenHeight = 200;
+inline constexpr int kVisibleFrameBytes = kScreenWidth * kScreenHeight;
+
+// The 64 KiB graphics window: bytes 0 to 63,999 are the visible picture, row-major.
+struct FrameBuffer {
+    std::array<std::atomic<uint8_t>, kFrameBytes> bytes{};
+};
+
+struct TextCell {
+    uint8_t character;
+    uint8_t attribute;
+};
+
+struct CursorPosition {
+    int row;
+    int column;
+};
+
+// One entry of the type-ahead buffer, as the keyboard firmware keeps it. A key without a character has
+// character 0; the Ctrl-Break entry has both 0.
+struct KeyEntry {
+    uint8_t character;
+    uint8_t scanCode;
+};
+
+enum class KeyboardCall : uint8_t {
+    Test,  // the non-destructive test for a waiting key
+    Read,  // the blocking read
+    Idle,  // the program has nothing to do until a key arrives
+};
+
+// A front-end that runs the program on its own thread (the headless runner, tests) watches the
+// keyboard services here; it runs on the program's thread before the service, outside every lock.
+struct KeyboardObserver {
+    void* context = nullptr;
+    void (*beforeCall)(void* context, KeyboardCall call) = nullptr;
+};
+
+struct Machine {
+    // Display.
+    std::atomic<uint8_t> videoMode{kTextMode};
+    FrameBuffer window;
+    std::array<std::atomic<uint16_t>, kTextColumns * kTextRows> textCells{};  // character | attribute << 8
+    std::atomic<int> cursorRow{0};
+    std::atomic<int> cursorColumn{0};
+    std::atomic<int> reportedTextRows{kTextRows};  // 0: the display reports no row count
+    std::atomic<uint32_t> bells{0};
+
+    // Keyboard.
+    std::mutex keyboardLock;
+    std::condition_variable keyboardChanged;
+    std::array<KeyEntry, kTypeAheadCapacity> typeAhead{};
+    int typeAheadHead = 0;
+    int typeAheadCount = 0;
+    bool programWaitsForKey = false;
+    KeyboardObserver observer;
+
+    // DOS and the processor.
+    std::atomic<std::atomic<bool>*> breakHook{nullptr};  // the installed Ctrl-Break handler's flag
+    std::map<std::string, std::string, std::less<>> environment;
+    bool hasCoprocessor = true;
+    std::mutex outputLock;
+    std::string standardOutput;          // everything the program wrote to standard output
+    bool passStandardOutputThrough = false;  // also write it to this process's standard output
+
+    // The run.
+    std::atomic<bool> programEnded{false};
+    std::atomic<int> exitCode{0};
+};
+
+// Video firmware.
+void SetVideoMode(Machine& machine, uint8_t mode);  // 0x13 clears the window; 3 clears the text screen
+uint8_t GetVideoMode(const Machine& machine);
+void SetCursorPosition(Machine& machine, CursorPosition position);
+CursorPosition GetCursorPosition(const Machine& machine);
+std::optional<int> ReportedTextRows(const Machine& machine);
+// Writes one character at the cursor and moves it, in text or graphics mode (8 by 8 glyphs there).
+// Bell, backspace, carriage return and line feed act as controls; the screen scrolls at the bottom.
+void WriteTeletype(Machine& machine, uint8_t character, uint8_t colour);
+
+// Text display memory, written directly by the console.
+TextCell ReadTextCell(const Machine& machine, int row, int column);
+void WriteTextCell(Machine& machine, int row, int column, TextCell cell);
+
+// Keyboard firmware, the program's side.
+std::optional<KeyEntry> TestForKey(Machine& machine);  // never removes the key
+KeyEntry ReadKey(Machine& machine);                    // waits for a key and takes it
+void FlushTypeAhead(Machine& machine);
+void WaitIdle(Machine& machine);  // returns once a key is waiting (or after a short while)
+
+// Keyboard, the front-end's side.
+bool TypeKey(Machine& machine, KeyEntry key);  // false when the buffer is full and the key is dropped
+void PressCtrlBreak(Machine& machine);         // runs the break hook, then queues the break entry
+bool ProgramWaitsForKey(Machine& machine);
+void WaitUntilProgramWaitsForKey(Machine& machine);  // or until the program has ended
+
+// DOS.
+std::optional<std::string> GetEnvironment(const Machine& machine, std::string_view name);
+void WriteStandardOutput(Machine& machine, char character);
+void SetBreakHook(Machine& machine, std::atomic<bool>* flag);  // nullptr removes it
+bool ProbeCoprocessor(const Machine& machine);
+
+// The run, as a front-end sees it.
+void MarkProgramEnded(Machine& machine, int exitCode);
+bool ProgramHasEnded(const Machine& machine);
+
+// Fonts for all 256 character codes of the PC character set: row bytes, most significant bit leftmost.
+extern const std::array<std::array<uint8_t, 16>, 256> kTextFont;     // 8 by 16, the text screen
+extern const std::array<std::array<uint8_t, 8>, 256> kGraphicsFont;  // 8 by 8, graphics-mode teletype

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the tests and the viewer need; does nothing when all are present.
+set -euo pipefail
+
+packages=(
+  cmake ninja-build g++ clang pkg-config   # the build; clang for the fuzzer
+  libclang-rt-14-dev                       # libFuzzer and the sanitizers' runtimes for clang
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libsdl2-dev libpng-dev                   # the window and the PNG files
+  xvfb xauth xdotool imagemagick           # the real-window test
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "setup: installing ${missing[*]}"
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
