@@ -1,0 +1,13 @@
+#pragma once
+
+// The PC character set (code page 437) and Unicode: what each of the 256 character codes shows on the
+// screen, and which code a typed character stands for.
+
+#include <cstdint>
+#include <optional>
+
+// Codes 1 to 31 and 127 are their screen pictographs, not control characters; code 0 shows as a blank.
+char32_t PcCharToUnicode(uint8_t code);
+
+// The code that shows the character, if the PC character set has it. A blank is 32, never 0.
+std::optional<uint8_t> UnicodeToPcChar(char32_t character);
