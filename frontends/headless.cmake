@@ -1,1 +1,6 @@
-# headless
+# The scripted runner: a library that tests drive in-process, and the mandel48-headless program.
+add_library(m48_headless STATIC key_script.cpp headless_run.cpp)
+target_link_libraries(m48_headless PUBLIC m48_app m48_charset)
+
+add_executable(mandel48-headless headless.cpp)
+target_link_libraries(mandel48-headless PRIVATE m48_headless m48_host m48_png)

@@ -1,0 +1,47 @@
+#include "app/keys.h"
+
+#include "picture/frame.h"
+
+namespace {
+
+constexpr uint8_t kNoCharacter = 0;
+constexpr uint8_t kHomeScanCode = 71;
+constexpr uint8_t kEscape = 27;
+constexpr int32_t kPanStep = 50;
+
+} // namespace
+
+void ObeyKey(Platform& platform, ViewState& view, uint8_t key)
+{
+    switch (key) {
+    case kNoCharacter:
+        if (GetKey(platform) == kHomeScanCode)
+            ResetView(view);  // drawn over the old picture: no clearing
+        return;
+    case kEscape:
+        SetTextMode(platform.machine);
+        EndProgram(0);
+    case '8':
+        PanBy(view, 0, -kPanStep);
+        return;
+    case '6':
+        PanBy(view, kPanStep, 0);
+        return;
+    case '2':
+        PanBy(view, 0, kPanStep);
+        return;
+    case '4':
+        PanBy(view, -kPanStep, 0);
+        return;
+    case '-':
+        ClearScreen(platform.machine.window);
+        ZoomOut(view);
+        return;
+    case '+':
+        ClearScreen(platform.machine.window);
+        ZoomIn(view);
+        return;
+    default:
+        return;  // every other key just draws the picture again
+    }
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+// Key scripts for the headless runner: characters type themselves, {Name} types a named key, {after N}
+// makes the next key stop a picture after N blocks, {{ and }} type braces.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "machine/machine.h"
+
+struct ScriptKey {
+    KeyEntry key{};
+    bool ctrlBreak = false;
+    std::optional<uint32_t> afterBlocks;  // deliver while a picture is drawn, once it has drawn this many
+};
+
+struct ScriptError {
+    size_t position;  // 1-based, in characters of the script
+    std::string message;
+};
+
+struct ParsedScript {
+    std::vector<ScriptKey> keys;
+    std::optional<ScriptError> error;
+};
+
+// A line end (in a keys file) types Enter.
+ParsedScript ParseKeyScript(std::string_view script);
