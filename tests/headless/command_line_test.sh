@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The runner's command line as a script or a bug report uses it.
+set -u
+headless=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+expect_status() {  # expected, description, command...
+    local expected=$1 what=$2; shift 2
+    "$@" >"$work/out" 2>"$work/err"
+    local status=$?
+    [ "$status" -eq "$expected" ] || fail "$what: exit $status, expected $expected ($(cat "$work/err"))"
+}
+
+# The first view at limit 100, byte for byte, as computed from the six-byte arithmetic.
+golden=GOLDEN_DIGEST
+expect_status 3 "script used up" "$headless" --keys '100{Enter}' --window-dump "$work/window" --shots "$work/shots"
+grep -q 'key script is used up' "$work/err" || fail "no word on standard error that the script is used up"
+[ "$(stat -c %s "$work/window")" -eq 65536 ] || fail "window dump is not 65,536 bytes"
+digest=$(head -c 64000 "$work/window" | sha256sum | cut -d' ' -f1)
+[ "$digest" = "$golden" ] || fail "first picture at limit 100: digest $digest"
+[ -f "$work/shots/0001.png" ] && [ ! -e "$work/shots/0002.png" ] || fail "expected exactly one shot"
+
+# Standard output is the program's own; the exit status its exit code.
+expect_status 106 "not a number" "$headless" --keys 'abc{Enter}' --screen-dump "$work/screen"
+[ "$(cat "$work/out")" = $'Runtime error 106 at 0004:0001.\r' ] || fail "106 report: $(od -c "$work/out")"
+[ "$(head -n 1 "$work/screen")" = "Broj iteracija: abc" ] || fail "screen dump: $(head -n 1 "$work/screen")"
+[ "$(wc -l <"$work/screen")" -eq 25 ] || fail "screen dump is not 25 lines"
+
+expect_status 0 "escape" "$headless" --keys '100{Enter}{Esc}'
+[ ! -s "$work/out" ] || fail "escape wrote to standard output"
+expect_status 255 "ctrl-break at the prompt" "$headless" --keys '12{Ctrl-Break}' --screen-dump "$work/screen"
+[ "$(head -n 1 "$work/screen")" = "Broj iteracija: 12^C" ] || fail "ctrl-break screen: $(head -n 1 "$work/screen")"
+
+# A keys file: a line end is Enter.
+printf '100\n' >"$work/keys"
+expect_status 3 "keys file" "$headless" --keys-file "$work/keys"
+
+# Mistakes are refused before anything runs.
+expect_status 2 "unknown key" "$headless" --keys '12{Foo}'
+grep -q 'character 3' "$work/err" || fail "unknown key message does not name the position: $(cat "$work/err")"
+[ ! -s "$work/out" ] || fail "a refused script ran"
+expect_status 2 "unbalanced brace" "$headless" --keys '12}'
+expect_status 2 "unknown option" "$headless" --frobnicate x
+expect_status 2 "missing value" "$headless" --keys
+expect_status 2 "missing keys file" "$headless" --keys-file "$work/none"
+expect_status 4 "unwritable dump" "$headless" --keys '{Esc}' --window-dump "$work/none/window"
+
+echo "$((failures == 0 ? 1 : 0)) passed, $failures failed"
+[ "$failures" -eq 0 ]
