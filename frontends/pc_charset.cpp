@@ -46,3 +46,22 @@ std::optional<uint8_t> UnicodeToPcChar(char32_t character)
     }
     return std::nullopt;
 }
+
+std::optional<char32_t> DecodeUtf8Character(std::string_view text, size_t& index)
+{
+    auto lead = static_cast<unsigned char>(text[index++]);
+    if (lead < 0x80)
+        return lead;
+    int extra = lead >= 0xF8 ? -1 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+    if (extra < 0 || index + static_cast<size_t>(extra) > text.size())
+        return std::nullopt;
+    char32_t value = lead & (0x3F >> extra);
+    for (int i = 0; i < extra; ++i) {
+        auto next = static_cast<unsigned char>(text[index]);
+        if ((next & 0xC0) != 0x80)
+            return std::nullopt;  // the byte may begin the next character
+        value = value << 6 | (next & 0x3F);
+        ++index;
+    }
+    return value;
+}

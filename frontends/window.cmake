@@ -1,1 +1,4 @@
-# window
+# The viewer in a window: the pieces tests drive (keys, screen drawing, placement), and mandel48.
+find_package(SDL2 REQUIRED)
+add_library(m48_window STATIC window_keys.cpp window_screen.cpp window_view.cpp)
+target_link_libraries(m48_window PUBLIC m48_machine m48_picture m48_charset SDL2::SDL2)

@@ -1,0 +1,31 @@
+#pragma once
+
+// The window's keyboard: SDL key and text-input events become the entries a PC keyboard puts in its
+// type-ahead buffer. A few keys belong to the window itself and never reach the program.
+
+#include <SDL.h>
+
+#include <string_view>
+#include <vector>
+
+#include "machine/machine.h"
+
+enum class WindowKeyAction : uint8_t {
+    None,  // nothing, or a character the text input delivers
+    Type,
+    CtrlBreak,
+    Screenshot,
+    ToggleFullscreen,
+};
+
+struct WindowKey {
+    WindowKeyAction action = WindowKeyAction::None;
+    KeyEntry key{};
+};
+
+// A key press or its auto-repeat. Keys that type a character are left to the text input, but for those
+// that give control codes (Enter, Escape, Backspace, Tab, Ctrl+letter).
+WindowKey MapKeyDown(const SDL_Keysym& key);
+
+// The characters of one text-input event as PC keys; characters the PC set lacks are dropped.
+std::vector<KeyEntry> MapTextInput(std::string_view utf8);

@@ -1,0 +1,75 @@
+#include "frontends/window_screen.h"
+
+#include "picture/palette.h"
+
+namespace {
+
+// The cursor is an underline on these rows of its cell.
+constexpr int kCursorFirstRow = 13;
+constexpr int kCursorLastRow = 14;
+
+constexpr uint64_t kCursorHalfPeriodMs = 8 * 1000 / 70;
+constexpr uint64_t kCharacterHalfPeriodMs = 16 * 1000 / 70;
+
+// The 16 text colours are the first 16 of the default palette.
+void PutRgb(std::span<uint8_t> rgb, size_t pixel, uint8_t colour)
+{
+    const Rgb& value = kDefaultPalette[colour];
+    rgb[pixel * 3] = value.red;
+    rgb[pixel * 3 + 1] = value.green;
+    rgb[pixel * 3 + 2] = value.blue;
+}
+
+struct CellColours {
+    uint8_t glyph;
+    uint8_t background;
+    uint8_t cursor;
+};
+
+// The attribute's low nibble is the foreground; bits 4 to 6 the background; bit 7 makes the character
+// blink (the cursor keeps the foreground colour).
+CellColours ColoursOf(uint8_t attribute, BlinkPhase phase)
+{
+    auto foreground = static_cast<uint8_t>(attribute & 0x0F);
+    auto background = static_cast<uint8_t>((attribute >> 4) & 0x07);
+    bool hidden = (attribute & 0x80) != 0 && !phase.blinkingCharactersShown;
+    return {hidden ? background : foreground, background, foreground};
+}
+
+void DrawCell(const Machine& machine, int row, int column, BlinkPhase phase, std::span<uint8_t> rgb)
+{
+    uint16_t cell = machine.textCells[row * kTextColumns + column].load(std::memory_order_relaxed);
+    const auto& glyph = kTextFont[cell & 0xFF];
+    CellColours colours = ColoursOf(static_cast<uint8_t>(cell >> 8), phase);
+    bool cursorHere = phase.cursorShown && machine.cursorRow.load(std::memory_order_relaxed) == row &&
+                      machine.cursorColumn.load(std::memory_order_relaxed) == column;
+    for (int y = 0; y < kCellHeight; ++y) {
+        bool underline = cursorHere && y >= kCursorFirstRow && y <= kCursorLastRow;
+        size_t first = static_cast<size_t>((row * kCellHeight + y) * kTextScreenWidth + column * kCellWidth);
+        for (int x = 0; x < kCellWidth; ++x) {
+            bool lit = (glyph[y] & (0x80 >> x)) != 0;
+            PutRgb(rgb, first + x, underline ? colours.cursor : lit ? colours.glyph : colours.background);
+        }
+    }
+}
+
+}  // namespace
+
+BlinkPhase BlinkPhaseAt(uint64_t milliseconds)
+{
+    return {(milliseconds / kCursorHalfPeriodMs) % 2 == 0, (milliseconds / kCharacterHalfPeriodMs) % 2 == 0};
+}
+
+void DrawTextScreen(const Machine& machine, BlinkPhase phase, std::span<uint8_t> rgb)
+{
+    for (int row = 0; row < kTextRows; ++row) {
+        for (int column = 0; column < kTextColumns; ++column)
+            DrawCell(machine, row, column, phase, rgb);
+    }
+}
+
+void DrawPicture(const FrameBuffer& frame, std::span<uint8_t> rgb)
+{
+    for (size_t pixel = 0; pixel < kVisibleFrameBytes; ++pixel)
+        PutRgb(rgb, pixel, frame.bytes[pixel].load(std::memory_order_relaxed));
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+// What the monitor shows of display memory, as RGB pixels (three bytes a pixel, row-major): the text
+// screen drawn with the 8 by 16 font, or the 320 by 200 picture through the default palette.
+
+#include <cstdint>
+#include <span>
+
+#include "machine/machine.h"
+
+inline constexpr int kCellWidth = 8;
+inline constexpr int kCellHeight = 16;
+inline constexpr int kTextScreenWidth = kTextColumns * kCellWidth;   // 640
+inline constexpr int kTextScreenHeight = kTextRows * kCellHeight;    // 400
+inline constexpr int kTextScreenBytes = kTextScreenWidth * kTextScreenHeight * 3;
+inline constexpr int kPictureBytes = kVisibleFrameBytes * 3;
+
+// The two blinking things of the text screen, in their current phase.
+struct BlinkPhase {
+    bool cursorShown;
+    bool blinkingCharactersShown;  // characters whose attribute has the blink bit
+};
+
+// Blinking as the display adapter does it, by frame count at 70 frames a second: the cursor every 8
+// frames, blinking characters every 16.
+BlinkPhase BlinkPhaseAt(uint64_t milliseconds);
+
+// rgb holds kTextScreenBytes.
+void DrawTextScreen(const Machine& machine, BlinkPhase phase, std::span<uint8_t> rgb);
+
+// rgb holds kPictureBytes.
+void DrawPicture(const FrameBuffer& frame, std::span<uint8_t> rgb);
