@@ -61,25 +61,6 @@ std::optional<uint32_t> AfterCount(std::string_view name)
     return count;
 }
 
-// One UTF-8 character starting at text[index]; advances index. Malformed bytes give nullopt.
-std::optional<char32_t> DecodeCharacter(std::string_view text, size_t& index)
-{
-    auto lead = static_cast<unsigned char>(text[index++]);
-    if (lead < 0x80)
-        return lead;
-    int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-    if (extra < 0 || index + static_cast<size_t>(extra) > text.size())
-        return std::nullopt;
-    char32_t value = lead & (0x3F >> extra);
-    for (int i = 0; i < extra; ++i) {
-        auto next = static_cast<unsigned char>(text[index++]);
-        if ((next & 0xC0) != 0x80)
-            return std::nullopt;
-        value = value << 6 | (next & 0x3F);
-    }
-    return value;
-}
-
 class Parser {
 public:
     explicit Parser(std::string_view script) : m_script(script) {}
@@ -144,7 +125,7 @@ private:
 
     void ParseCharacter()
     {
-        auto character = DecodeCharacter(m_script, m_index);
+        auto character = DecodeUtf8Character(m_script, m_index);
         if (!character)
             return Fail(m_position, "not UTF-8");
         if (*character < 32)

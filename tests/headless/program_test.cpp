@@ -9,6 +9,7 @@
 
 #include "core/view.h"
 #include "frontends/headless_run.h"
+#include "picture/blocks.h"
 
 namespace {
 
@@ -49,6 +50,17 @@ Frame CompletePicture(const ViewState& view, int16_t limit)
         }
     }
     return frame;
+}
+
+// What a picture drawn on a black frame shows when a key stops it after the given number of blocks.
+Frame PictureStoppedAfter(int blocks, const ViewState& view, int16_t limit)
+{
+    auto machine = std::make_unique<Machine>();
+    int polls = 0;
+    RenderBlocks(
+        machine->window, [&](int16_t x, int16_t y) { return EscapeCount(view, limit, x, y); },
+        [&] { return ++polls > blocks; });
+    return VisibleBytes(*machine);
 }
 
 ViewState PannedView(int32_t dx, int32_t dy)
@@ -123,7 +135,7 @@ TEST(Program, PlusDuringThePassOf12ClearsAndZoomsIn)
     ViewState zoomed;
     ZoomIn(zoomed);
     EXPECT_EQ(run.shots[1], CompletePicture(zoomed, 100));
-    EXPECT_NE(run.shots[0], CompletePicture(ViewState{}, 100));
+    EXPECT_EQ(run.shots[0], PictureStoppedAfter(200, ViewState{}, 100));
 }
 
 TEST(Program, EscapeWhileDrawingEndsInTextMode)
