@@ -17,15 +17,17 @@
 inline constexpr int16_t kFirstBlockSize = 50;
 inline constexpr int16_t kLeftEdge = -kScreenWidth / 2;  // centred column of screen column 0
 inline constexpr int16_t kTopEdge = -kScreenHeight / 2;  // centred row of screen row 0
+inline constexpr int16_t kRightEnd = kScreenWidth / 2;   // centred column just past the screen
+inline constexpr int16_t kBottomEnd = kScreenHeight / 2;  // centred row just past the screen
 
 // visit(step, gx, gy) for every block that is reached before a key is waiting.
 template <class Visit, class Poll>
 void ForEachBlock(Visit&& visit, Poll&& keyWaiting)
 {
     for (int16_t step = kFirstBlockSize; step > 0; step = static_cast<int16_t>(step / 2)) {
-        for (int16_t gy = kTopEdge; gy < -kTopEdge; gy = static_cast<int16_t>(gy + step)) {
+        for (int16_t gy = kTopEdge; gy < kBottomEnd; gy = static_cast<int16_t>(gy + step)) {
             int16_t gx = kLeftEdge;
-            while (gx < -kLeftEdge && !keyWaiting()) {
+            while (gx < kRightEnd && !keyWaiting()) {
                 visit(step, gx, gy);
                 gx = static_cast<int16_t>(gx + step);
             }
