@@ -15,10 +15,12 @@ Extended AddParts(ExtendedParts a, ExtendedParts b, CodeLocation where)
 {
     if (IsZero(a) && IsZero(b))
         return SignedZero(a.negative && b.negative);  // -0 only from -0 + -0 when rounding to nearest
+    if (IsZero(a) || IsZero(b)) {
+        const ExtendedParts& value = IsZero(a) ? b : a;
+        return RoundAndPack(value.negative, value.exponent, Uint128{value.significand} << 64, where);
+    }
     if (MagnitudeLess(a, b))
         std::swap(a, b);  // a now has the larger magnitude and gives the sign
-    if (IsZero(b))
-        return RoundAndPack(a.negative, a.exponent, Uint128{a.significand} << 64, where);
 
     const Uint128 larger = Uint128{a.significand} << 64;
     const Uint128 smaller = ShiftRightJamming(Uint128{b.significand} << 64, a.exponent - b.exponent);

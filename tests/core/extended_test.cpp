@@ -119,6 +119,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Extended{0xCCCCCCCCCCCCCCCD, 0xC000}},
         OperationCase{"12345 / 100", ExtendedDivide, Int(12345), Int(100),
                       Extended{0xF6E6666666666666, 0x4005}},
+        // The first 128 quotient bits end exactly on a tie; only the remainder shows the value is above it.
+        OperationCase{"just above a tie the remainder decides", ExtendedDivide,
+                      MakeExtended(false, 0, 0xEAAAAAAAAAAAAAB0), MakeExtended(false, 0, 0x8000000000000003),
+                      MakeExtended(false, 0, 0xEAAAAAAAAAAAAAAB)},
         OperationCase{"0 / -5 = -0", ExtendedDivide, kZero, Int(-5), kMinusZero},
         OperationCase{"by 2 is exact", ExtendedDivide, PowerOfTwo(-127), Int(2), PowerOfTwo(-128)}));
 
@@ -142,6 +146,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Extended{kIntegerBit >> 1, 0}, kSmallestNormal},
         OperationCase{"a denormal operand", ExtendedMultiply, Extended{kIntegerBit >> 1, 0}, PowerOfTwo(1),
                       kSmallestNormal},
+        OperationCase{"a denormal plus zero", ExtendedAdd, kSmallestDenormal, kMinusZero, kSmallestDenormal},
+        OperationCase{"zero minus a denormal", ExtendedSubtract, kZero, kSmallestDenormal,
+                      Negated(kSmallestDenormal)},
         OperationCase{"a pseudo-denormal operand counts as exponent 1", ExtendedAdd, Extended{kIntegerBit, 0},
                       kZero, kSmallestNormal},
         OperationCase{"far below the denormals is +0", ExtendedMultiply, PowerOfTwo(-9000), PowerOfTwo(-9000),

@@ -1,0 +1,16 @@
+#include "core/escape_iteration.h"
+
+int32_t EscapeIterationsSoftware(const ViewState& view, int16_t iterationLimit, int16_t x, int16_t y)
+{
+    return EscapeIterations<SoftwareOps>(view, iterationLimit, x, y);
+}
+
+int16_t EscapeCountSoftware(const ViewState& view, int16_t iterationLimit, int16_t x, int16_t y)
+{
+    return static_cast<int16_t>(EscapeIterationsSoftware(view, iterationLimit, x, y) % 255);
+}
+
+int16_t EscapeCount(const ViewState& view, int16_t iterationLimit, int16_t x, int16_t y)
+{
+    return EscapeCountSoftware(view, iterationLimit, x, y);
+}
