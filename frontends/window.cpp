@@ -1,0 +1,299 @@
+// mandel48: the viewer. The program runs on its own thread on the emulated PC; this thread shows the
+// display memory in a window, as the PC's monitor would, and turns the window's keys into the PC
+// keyboard's.
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "app/program.h"
+#include "frontends/host.h"
+#include "frontends/png_file.h"
+#include "frontends/window_keys.h"
+#include "frontends/window_screen.h"
+#include "frontends/window_view.h"
+#include "machine/machine.h"
+
+namespace {
+
+constexpr int kNoDisplay = 1;
+
+// A frame at least this often even when the renderer does not wait for the display's refresh.
+constexpr uint32_t kShortestFrameMs = 8;
+
+// The program reaches its next key poll within one block after a Ctrl-Break; this is only a guard
+// against a process left behind.
+constexpr uint32_t kBreakGraceMs = 5000;
+
+struct Screen {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* text = nullptr;     // the text screen, 640 by 400
+    SDL_Texture* picture = nullptr;  // the graphics window, 320 by 200
+    ScreenShape shape = kMonitorShape;
+};
+
+struct Viewer {
+    Machine& machine;
+    Screen screen;
+    std::vector<uint8_t> textRgb = std::vector<uint8_t>(kTextScreenBytes);
+    std::vector<uint8_t> pictureRgb = std::vector<uint8_t>(kPictureBytes);
+    bool breakSent = false;
+    uint32_t breakSentAt = 0;
+    int nextShot = 1;
+};
+
+// SDL falls back to drivers that show nothing when there is no display; those only when asked for.
+bool OpenDisplay()
+{
+    if (SDL_Init(SDL_INIT_VIDEO) != 0)
+        return false;
+    std::string_view driver = SDL_GetCurrentVideoDriver();
+    if (std::getenv("SDL_VIDEODRIVER") != nullptr || (driver != "offscreen" && driver != "dummy"))
+        return true;
+    SDL_Quit();
+    SDL_SetError("no X11 or Wayland display");
+    return false;
+}
+
+ScreenShape ChosenShape()
+{
+    const char* name = std::getenv("MANDEL48_ASPECT");
+    if (name == nullptr)
+        return kMonitorShape;
+    if (auto shape = ShapeNamed(name))
+        return *shape;
+    std::fprintf(stderr, "mandel48: MANDEL48_ASPECT is \"square\" or \"4:3\"; showing 4:3\n");
+    return kMonitorShape;
+}
+
+SDL_Texture* CreateScreenTexture(SDL_Renderer* renderer, int width, int height)
+{
+    return SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, width, height);
+}
+
+bool OpenScreen(Screen& screen)
+{
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
+        usable = {0, 0, screen.shape.unit.width, screen.shape.unit.height};
+    Extent size = FirstWindowSize({usable.w, usable.h}, screen.shape);
+    screen.window = SDL_CreateWindow("mandel48", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                                     size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (screen.window == nullptr)
+        return false;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    screen.renderer = SDL_CreateRenderer(screen.window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (screen.renderer == nullptr)
+        return false;
+    screen.text = CreateScreenTexture(screen.renderer, kTextScreenWidth, kTextScreenHeight);
+    screen.picture = CreateScreenTexture(screen.renderer, kScreenWidth, kScreenHeight);
+    return screen.text != nullptr && screen.picture != nullptr;
+}
+
+void CloseScreen(Screen& screen)
+{
+    if (screen.renderer != nullptr)
+        SDL_DestroyRenderer(screen.renderer);  // and its textures
+    if (screen.window != nullptr)
+        SDL_DestroyWindow(screen.window);
+}
+
+bool InGraphicsMode(const Machine& machine)
+{
+    return machine.videoMode.load(std::memory_order_relaxed) == kGraphicsMode;
+}
+
+// The texture showing what the display shows now, freshly filled.
+SDL_Texture* CurrentScreen(Viewer& viewer)
+{
+    if (InGraphicsMode(viewer.machine)) {
+        DrawPicture(viewer.machine.window, viewer.pictureRgb);
+        SDL_UpdateTexture(viewer.screen.picture, nullptr, viewer.pictureRgb.data(), kScreenWidth * 3);
+        return viewer.screen.picture;
+    }
+    DrawTextScreen(viewer.machine, BlinkPhaseAt(SDL_GetTicks64()), viewer.textRgb);
+    SDL_UpdateTexture(viewer.screen.text, nullptr, viewer.textRgb.data(), kTextScreenWidth * 3);
+    return viewer.screen.text;
+}
+
+void PresentFrame(Viewer& viewer)
+{
+    SDL_Texture* texture = CurrentScreen(viewer);
+    Extent output{0, 0};
+    SDL_GetRendererOutputSize(viewer.screen.renderer, &output.width, &output.height);
+    Placement place = Letterbox(output, viewer.screen.shape);
+    SDL_Rect target{place.x, place.y, place.width, place.height};
+    SDL_SetRenderDrawColor(viewer.screen.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(viewer.screen.renderer);
+    SDL_RenderCopy(viewer.screen.renderer, texture, nullptr, &target);
+    SDL_RenderPresent(viewer.screen.renderer);
+}
+
+// The next mandel48-NNNN.png that does not exist yet.
+std::filesystem::path NextShotPath(Viewer& viewer)
+{
+    const char* shots = std::getenv("MANDEL48_SHOTS");
+    std::filesystem::path directory = shots != nullptr && *shots != '\0' ? shots : ".";
+    for (;; ++viewer.nextShot) {
+        char name[32];
+        std::snprintf(name, sizeof name, "mandel48-%04d.png", viewer.nextShot);
+        std::filesystem::path path = directory / name;
+        std::error_code error;
+        if (!std::filesystem::exists(path, error) && !error)
+            return path;
+    }
+}
+
+// Graphics mode: the indexed picture as the headless runner writes it. Text mode: the screen as drawn,
+// without the cursor.
+void SaveScreenshot(Viewer& viewer)
+{
+    std::string path = NextShotPath(viewer).string();
+    bool written = false;
+    if (InGraphicsMode(viewer.machine)) {
+        written = WritePicturePng(path, viewer.machine.window);
+    } else {
+        DrawTextScreen(viewer.machine, {false, true}, viewer.textRgb);
+        written = WriteRgbPng(path, kTextScreenWidth, kTextScreenHeight, viewer.textRgb.data());
+    }
+    if (written)
+        std::fprintf(stderr, "mandel48: saved %s\n", path.c_str());
+    else
+        std::fprintf(stderr, "mandel48: cannot write %s\n", path.c_str());
+}
+
+void ToggleFullscreen(const Screen& screen)
+{
+    bool full = (SDL_GetWindowFlags(screen.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(screen.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void SendCtrlBreak(Viewer& viewer)
+{
+    PressCtrlBreak(viewer.machine);
+    if (!viewer.breakSent)
+        viewer.breakSentAt = SDL_GetTicks();
+    viewer.breakSent = true;
+}
+
+// Auto-repeat types again, as a PC's typematic does; the window's own keys act once per press.
+void HandleKeyDown(Viewer& viewer, const SDL_KeyboardEvent& event)
+{
+    WindowKey key = MapKeyDown(event.keysym);
+    bool repeat = event.repeat != 0;
+    switch (key.action) {
+    case WindowKeyAction::Type:
+        TypeKey(viewer.machine, key.key);
+        break;
+    case WindowKeyAction::CtrlBreak:
+        if (!repeat)
+            SendCtrlBreak(viewer);
+        break;
+    case WindowKeyAction::Screenshot:
+        if (!repeat)
+            SaveScreenshot(viewer);
+        break;
+    case WindowKeyAction::ToggleFullscreen:
+        if (!repeat)
+            ToggleFullscreen(viewer.screen);
+        break;
+    case WindowKeyAction::None:
+        break;
+    }
+}
+
+// Closing the window, SIGINT and SIGTERM (which SDL turns into a quit) all do what Ctrl-Break does, so
+// the program ends through its own path.
+void HandleEvent(Viewer& viewer, const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_KEYDOWN:
+        HandleKeyDown(viewer, event.key);
+        break;
+    case SDL_TEXTINPUT:
+        for (KeyEntry key : MapTextInput(event.text.text))
+            TypeKey(viewer.machine, key);
+        break;
+    case SDL_QUIT:
+        SendCtrlBreak(viewer);
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+            SendCtrlBreak(viewer);
+        break;
+    default:
+        break;
+    }
+}
+
+// Handles events until the next frame is due.
+void HandleEventsUntil(Viewer& viewer, uint32_t frameStart)
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        HandleEvent(viewer, event);
+    for (;;) {
+        uint32_t elapsed = SDL_GetTicks() - frameStart;
+        if (elapsed >= kShortestFrameMs || ProgramHasEnded(viewer.machine))
+            return;
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(kShortestFrameMs - elapsed)))
+            HandleEvent(viewer, event);
+    }
+}
+
+void GuardAgainstAStuckProgram(const Viewer& viewer)
+{
+    if (!viewer.breakSent || SDL_GetTicks() - viewer.breakSentAt < kBreakGraceMs)
+        return;
+    std::fprintf(stderr, "mandel48: the program did not stop after Ctrl-Break; ending it\n");
+    std::_Exit(255);
+}
+
+void ShowUntilTheProgramEnds(Viewer& viewer)
+{
+    while (!ProgramHasEnded(viewer.machine)) {
+        uint32_t frameStart = SDL_GetTicks();
+        PresentFrame(viewer);
+        HandleEventsUntil(viewer, frameStart);
+        GuardAgainstAStuckProgram(viewer);
+    }
+}
+
+}  // namespace
+
+int main()
+{
+    if (!OpenDisplay()) {
+        std::fprintf(stderr, "mandel48: no display to open a window on (%s); mandel48-headless runs without one\n",
+                     SDL_GetError());
+        return kNoDisplay;
+    }
+    auto machine = std::make_unique<Machine>();
+    ConnectToHost(*machine);
+    Viewer viewer{.machine = *machine, .screen = {.shape = ChosenShape()}};
+    if (!OpenScreen(viewer.screen)) {
+        std::fprintf(stderr, "mandel48: cannot open a window (%s); mandel48-headless runs without one\n",
+                     SDL_GetError());
+        CloseScreen(viewer.screen);
+        SDL_Quit();
+        return kNoDisplay;
+    }
+    SDL_StartTextInput();
+
+    int exitCode = 0;
+    std::thread program{[&] { exitCode = RunProgram(*machine); }};
+    ShowUntilTheProgramEnds(viewer);
+    program.join();
+
+    CloseScreen(viewer.screen);
+    SDL_Quit();
+    return exitCode;
+}
