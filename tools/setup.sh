@@ -7,7 +7,7 @@ packages=(
   libclang-rt-14-dev                       # libFuzzer and the sanitizers' runtimes for clang
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libpng-dev                   # the window and the PNG files
-  xvfb xauth xdotool imagemagick           # the real-window test
+  xvfb xauth xdotool imagemagick libx11-dev  # the real-window test
 )
 
 missing=()

@@ -1,0 +1,147 @@
+#include "frontends/window_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "picture/palette.h"
+
+namespace {
+
+struct Pixel {
+    uint8_t red;
+    uint8_t green;
+    uint8_t blue;
+    bool operator==(const Pixel&) const = default;
+};
+
+Pixel PaletteColour(uint8_t index)
+{
+    return {kDefaultPalette[index].red, kDefaultPalette[index].green, kDefaultPalette[index].blue};
+}
+
+class TextScreen : public testing::Test {
+protected:
+    TextScreen()
+    {
+        for (auto& cell : machine->textCells)
+            cell = ' ' | kDefaultTextAttribute << 8;
+    }
+
+    void Put(int row, int column, uint8_t character, uint8_t attribute)
+    {
+        machine->textCells[row * kTextColumns + column] = static_cast<uint16_t>(character | attribute << 8);
+    }
+
+    void Draw(BlinkPhase phase) { DrawTextScreen(*machine, phase, rgb); }
+
+    // (x, y) in the cell's own pixels.
+    Pixel At(int row, int column, int x, int y) const
+    {
+        size_t pixel = static_cast<size_t>((row * kCellHeight + y) * kTextScreenWidth + column * kCellWidth + x);
+        return {rgb[pixel * 3], rgb[pixel * 3 + 1], rgb[pixel * 3 + 2]};
+    }
+
+    bool Lit(uint8_t character, int x, int y) const { return (kTextFont[character][y] & (0x80 >> x)) != 0; }
+
+    std::unique_ptr<Machine> machine = std::make_unique<Machine>();
+    std::vector<uint8_t> rgb = std::vector<uint8_t>(kTextScreenBytes);
+};
+
+constexpr BlinkPhase kAllShown{true, true};
+constexpr BlinkPhase kNothingShown{false, false};
+
+TEST_F(TextScreen, GlyphInForegroundOnBackground)
+{
+    Put(3, 10, 'A', 0x1E);  // yellow on blue
+    machine->cursorRow = 20;
+    Draw(kAllShown);
+    int lit = 0;
+    for (int y = 0; y < kCellHeight; ++y) {
+        for (int x = 0; x < kCellWidth; ++x) {
+            EXPECT_EQ(At(3, 10, x, y), PaletteColour(Lit('A', x, y) ? 14 : 1)) << x << "," << y;
+            lit += Lit('A', x, y);
+        }
+    }
+    EXPECT_GT(lit, 10);  // the font does draw the letter
+    EXPECT_EQ(At(0, 79, 7, 15), PaletteColour(0));
+}
+
+TEST_F(TextScreen, BlinkBitHidesTheCharacterAndOnlyThreeBitsAreBackground)
+{
+    Put(0, 0, 0xDB, 0xF9);  // a full block, light blue on light grey, blinking
+    machine->cursorRow = 20;
+    Draw({true, false});
+    EXPECT_EQ(At(0, 0, 3, 8), PaletteColour(7));
+    Draw({true, true});
+    EXPECT_EQ(At(0, 0, 3, 8), PaletteColour(9));
+}
+
+TEST_F(TextScreen, CursorIsAnUnderlineInTheForegroundWhileShown)
+{
+    Put(5, 40, ' ', 0x4F);  // white on red
+    machine->cursorRow = 5;
+    machine->cursorColumn = 40;
+    Draw(kAllShown);
+    for (int x = 0; x < kCellWidth; ++x) {
+        EXPECT_EQ(At(5, 40, x, 12), PaletteColour(4));
+        EXPECT_EQ(At(5, 40, x, 13), PaletteColour(15));
+        EXPECT_EQ(At(5, 40, x, 14), PaletteColour(15));
+        EXPECT_EQ(At(5, 40, x, 15), PaletteColour(4));
+    }
+    Draw(kNothingShown);
+    EXPECT_EQ(At(5, 40, 0, 13), PaletteColour(4));
+}
+
+TEST_F(TextScreen, CursorKeepsItsColourOnAHiddenBlinkingCharacter)
+{
+    Put(0, 1, ' ', 0x8A);
+    machine->cursorRow = 0;
+    machine->cursorColumn = 1;
+    Draw({true, false});
+    EXPECT_EQ(At(0, 1, 4, 14), PaletteColour(10));
+}
+
+TEST_F(TextScreen, CodeZeroAndControlCodesAreGlyphsToo)
+{
+    Put(1, 1, 0x00, 0x07);
+    Put(1, 2, 0x03, 0x07);  // the heart
+    machine->cursorRow = 20;
+    Draw(kAllShown);
+    bool heartLit = false;
+    for (int y = 0; y < kCellHeight; ++y) {
+        for (int x = 0; x < kCellWidth; ++x) {
+            EXPECT_EQ(At(1, 1, x, y), PaletteColour(Lit(0x00, x, y) ? 7 : 0));
+            EXPECT_EQ(At(1, 2, x, y), PaletteColour(Lit(0x03, x, y) ? 7 : 0));
+            heartLit = heartLit || Lit(0x03, x, y);
+        }
+    }
+    EXPECT_TRUE(heartLit);
+}
+
+TEST(Blinking, PhasesAtSeventyFramesASecond)
+{
+    EXPECT_TRUE(BlinkPhaseAt(0).cursorShown);
+    EXPECT_TRUE(BlinkPhaseAt(0).blinkingCharactersShown);
+    EXPECT_FALSE(BlinkPhaseAt(114).cursorShown);  // 8 frames
+    EXPECT_TRUE(BlinkPhaseAt(114).blinkingCharactersShown);
+    EXPECT_TRUE(BlinkPhaseAt(228).cursorShown);   // 16 frames
+    EXPECT_FALSE(BlinkPhaseAt(228).blinkingCharactersShown);
+    EXPECT_TRUE(BlinkPhaseAt(456).blinkingCharactersShown);
+}
+
+TEST(Picture, EachByteThroughTheDefaultPalette)
+{
+    auto frame = std::make_unique<FrameBuffer>();
+    for (int i = 0; i < kFrameBytes; ++i)
+        frame->bytes[i] = static_cast<uint8_t>(i * 7);
+    std::vector<uint8_t> rgb(kPictureBytes);
+    DrawPicture(*frame, rgb);
+    for (int i : {0, 1, 319, 320, 32000, kVisibleFrameBytes - 1}) {
+        Pixel got{rgb[i * 3], rgb[i * 3 + 1], rgb[i * 3 + 2]};
+        EXPECT_EQ(got, PaletteColour(static_cast<uint8_t>(i * 7))) << i;
+    }
+}
+
+}  // namespace
