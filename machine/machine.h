@@ -34,11 +34,13 @@ struct FrameBuffer {
 struct TextCell {
     uint8_t character;
     uint8_t attribute;
+    bool operator==(const TextCell&) const = default;
 };
 
 struct CursorPosition {
     int row;
     int column;
+    bool operator==(const CursorPosition&) const = default;
 };
 
 // One entry of the type-ahead buffer, as the keyboard firmware keeps it. A key without a character has
@@ -46,6 +48,7 @@ struct CursorPosition {
 struct KeyEntry {
     uint8_t character;
     uint8_t scanCode;
+    bool operator==(const KeyEntry&) const = default;
 };
 
 enum class KeyboardCall : uint8_t {

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "machine/machine.h"
+
+namespace {
+
+struct KeyboardTest : testing::Test {
+    std::unique_ptr<Machine> owned = std::make_unique<Machine>();
+    Machine& machine = *owned;
+};
+
+KeyEntry Key(int character) { return {static_cast<uint8_t>(character), static_cast<uint8_t>(character + 1)}; }
+
+TEST_F(KeyboardTest, KeysComeOutInTheOrderTyped)
+{
+    ASSERT_TRUE(TypeKey(machine, {'a', 30}));
+    ASSERT_TRUE(TypeKey(machine, {0, 71}));
+    EXPECT_EQ(ReadKey(machine), (KeyEntry{'a', 30}));
+    EXPECT_EQ(ReadKey(machine), (KeyEntry{0, 71}));
+    EXPECT_EQ(TestForKey(machine), std::nullopt);
+}
+
+TEST_F(KeyboardTest, AFullBufferDropsTheSixteenthKey)
+{
+    for (int i = 0; i < kTypeAheadCapacity; ++i)
+        ASSERT_TRUE(TypeKey(machine, Key('a' + i))) << i;
+    EXPECT_FALSE(TypeKey(machine, Key('z')));
+    for (int i = 0; i < kTypeAheadCapacity; ++i)
+        EXPECT_EQ(ReadKey(machine), Key('a' + i)) << i;
+    EXPECT_EQ(TestForKey(machine), std::nullopt);
+}
+
+TEST_F(KeyboardTest, TheRingWrapsAround)
+{
+    for (int round = 0; round < 3 * kTypeAheadCapacity; ++round) {
+        ASSERT_TRUE(TypeKey(machine, Key(round)));
+        ASSERT_TRUE(TypeKey(machine, Key(round + 100)));
+        EXPECT_EQ(ReadKey(machine), Key(round));
+        EXPECT_EQ(ReadKey(machine), Key(round + 100));
+    }
+}
+
+TEST_F(KeyboardTest, TestingForAKeyNeverRemovesIt)
+{
+    EXPECT_EQ(TestForKey(machine), std::nullopt);
+    TypeKey(machine, {'q', 16});
+    EXPECT_EQ(TestForKey(machine), (KeyEntry{'q', 16}));
+    EXPECT_EQ(TestForKey(machine), (KeyEntry{'q', 16}));
+    EXPECT_EQ(ReadKey(machine), (KeyEntry{'q', 16}));
+}
+
+TEST_F(KeyboardTest, FlushEmptiesTheBuffer)
+{
+    TypeKey(machine, Key('a'));
+    TypeKey(machine, Key('b'));
+    FlushTypeAhead(machine);
+    EXPECT_EQ(TestForKey(machine), std::nullopt);
+    TypeKey(machine, Key('c'));
+    EXPECT_EQ(ReadKey(machine), Key('c'));
+}
+
+TEST_F(KeyboardTest, CtrlBreakWithAHookSetsItsFlagAndQueuesTheBreakEntry)
+{
+    std::atomic<bool> flag{false};
+    SetBreakHook(machine, &flag);
+    PressCtrlBreak(machine);
+    EXPECT_TRUE(flag.load());
+    EXPECT_EQ(ReadKey(machine), (KeyEntry{0, 0}));
+}
+
+TEST_F(KeyboardTest, CtrlBreakWithoutAHookOnlyQueuesTheBreakEntry)
+{
+    std::atomic<bool> flag{false};
+    SetBreakHook(machine, &flag);
+    SetBreakHook(machine, nullptr);
+    PressCtrlBreak(machine);
+    EXPECT_FALSE(flag.load());
+    EXPECT_EQ(ReadKey(machine), (KeyEntry{0, 0}));
+}
+
+TEST_F(KeyboardTest, CtrlBreakIntoAFullBufferStillSetsTheFlag)
+{
+    std::atomic<bool> flag{false};
+    SetBreakHook(machine, &flag);
+    for (int i = 0; i < kTypeAheadCapacity; ++i)
+        TypeKey(machine, Key('a' + i));
+    PressCtrlBreak(machine);
+    EXPECT_TRUE(flag.load());
+    for (int i = 0; i < kTypeAheadCapacity; ++i)
+        EXPECT_EQ(ReadKey(machine), Key('a' + i));
+    EXPECT_EQ(TestForKey(machine), std::nullopt);
+}
+
+TEST_F(KeyboardTest, WaitIdleReturnsWithAKeyWaitingOrAfterAWhile)
+{
+    WaitIdle(machine);  // nothing typed: returns after its short wait
+    TypeKey(machine, Key('a'));
+    WaitIdle(machine);
+    EXPECT_EQ(TestForKey(machine), Key('a'));
+    EXPECT_FALSE(ProgramWaitsForKey(machine));
+}
+
+struct Observed {
+    Machine* machine = nullptr;
+    std::vector<KeyboardCall> calls;
+};
+
+void Record(void* context, KeyboardCall call)
+{
+    auto& observed = *static_cast<Observed*>(context);
+    observed.calls.push_back(call);
+    if (call == KeyboardCall::Read)
+        TypeKey(*observed.machine, {'r', 19});  // the key the program is about to read
+}
+
+TEST_F(KeyboardTest, TheObserverSeesEveryServiceFirst)
+{
+    Observed observed{&machine, {}};
+    machine.observer = {&observed, &Record};
+    EXPECT_EQ(TestForKey(machine), std::nullopt);
+    EXPECT_EQ(ReadKey(machine), (KeyEntry{'r', 19}));
+    WaitIdle(machine);
+    EXPECT_EQ(observed.calls, (std::vector{KeyboardCall::Test, KeyboardCall::Read, KeyboardCall::Idle}));
+}
+
+TEST_F(KeyboardTest, TheProgramsEndIsRecorded)
+{
+    EXPECT_FALSE(ProgramHasEnded(machine));
+    MarkProgramEnded(machine, 106);
+    EXPECT_TRUE(ProgramHasEnded(machine));
+    EXPECT_EQ(machine.exitCode.load(), 106);
+    WaitUntilProgramWaitsForKey(machine);  // an ended program waits for nothing
+}
+
+TEST_F(KeyboardTest, EnvironmentStandardOutputAndCoprocessor)
+{
+    machine.environment["87"] = "N";
+    EXPECT_EQ(GetEnvironment(machine, "87"), "N");
+    EXPECT_EQ(GetEnvironment(machine, "PATH"), std::nullopt);
+    WriteStandardOutput(machine, 'o');
+    WriteStandardOutput(machine, 'k');
+    EXPECT_EQ(machine.standardOutput, "ok");
+    EXPECT_TRUE(ProbeCoprocessor(machine));
+    machine.hasCoprocessor = false;
+    EXPECT_FALSE(ProbeCoprocessor(machine));
+}
+
+} // namespace
