@@ -9,48 +9,23 @@ constexpr int32_t kExponentShift = kExtendedBias - 129;
 // The 40 kept bits (integer bit and 39 fraction bits) are significand bits 63 to 24.
 constexpr int kDroppedBits = 24;
 constexpr uint64_t kFractionMask = (uint64_t{1} << 39) - 1;
+constexpr uint64_t kSignBit = uint64_t{1} << 47;
+// What the narrowing gives for a value too large for six bytes: no six-byte value has these bits.
+constexpr uint64_t kTooLarge = ~uint64_t{0};
 
-uint64_t Fraction(const Real48& value)
+Real48 FromBits(uint64_t bits)
 {
-    uint64_t fraction = value.bytes[5] & 0x7F;
-    for (int index = 4; index >= 1; --index)
-        fraction = fraction << 8 | value.bytes[index];
-    return fraction;
+    return Real48FromWords(static_cast<uint16_t>(bits), static_cast<uint16_t>(bits >> 16),
+                           static_cast<uint16_t>(bits >> 32));
 }
 
-Real48 Pack(bool negative, int32_t exponent, uint64_t fraction)
-{
-    Real48 result;
-    result.bytes[0] = static_cast<uint8_t>(exponent);
-    for (int index = 1; index <= 5; ++index, fraction >>= 8)
-        result.bytes[index] = static_cast<uint8_t>(fraction);
-    if (negative)
-        result.bytes[5] |= 0x80;
-    return result;
-}
-
-}  // namespace
-
-Extended ToExtended(Real48 value)
-{
-    const int32_t exponent = value.bytes[0];
-    if (exponent == 0)
-        return Extended{0, 0};
-    const uint64_t significand = (uint64_t{1} << 63) | Fraction(value) << kDroppedBits;
-    const bool negative = (value.bytes[5] & 0x80) != 0;
-    return Extended{significand,
-                    static_cast<uint16_t>((negative ? 0x8000 : 0) | (exponent + kExponentShift))};
-}
-
-bool TryFromExtended(Extended value, Real48& result)
+uint64_t NarrowedBits(Extended value)
 {
     int32_t exponent = (value.signExponent & 0x7FFF) - kExponentShift;
-    if (exponent <= 0) {  // tested before rounding: whatever is below 2^-128 is +0, sign dropped
-        result = kRealZero;
-        return true;
-    }
+    if (exponent <= 0)  // tested before rounding: whatever is below 2^-128 is +0, sign dropped
+        return 0;
     if (exponent > 255)
-        return false;
+        return kTooLarge;
     // Only the highest dropped bit decides: half away from zero, the bits below it ignored.
     uint64_t kept = value.significand >> kDroppedBits;
     if ((value.significand >> (kDroppedBits - 1) & 1) != 0)
@@ -59,16 +34,38 @@ bool TryFromExtended(Extended value, Real48& result)
         kept >>= 1;
         ++exponent;
         if (exponent == 256)
-            return false;
+            return kTooLarge;
     }
-    result = Pack((value.signExponent & 0x8000) != 0, exponent, kept & kFractionMask);
+    const uint64_t sign = (value.signExponent & 0x8000) != 0 ? kSignBit : 0;
+    return sign | (kept & kFractionMask) << 8 | static_cast<uint64_t>(exponent);
+}
+
+}  // namespace
+
+Extended ToExtended(Real48 value)
+{
+    const uint64_t bits = Real48Bits(value);
+    const int32_t exponent = static_cast<int32_t>(bits & 0xFF);
+    if (exponent == 0)
+        return Extended{0, 0};
+    const uint64_t significand = (uint64_t{1} << 63) | (bits >> 8 & kFractionMask) << kDroppedBits;
+    const int32_t sign = (bits & kSignBit) != 0 ? 0x8000 : 0;
+    return Extended{significand, static_cast<uint16_t>(sign | (exponent + kExponentShift))};
+}
+
+bool TryFromExtended(Extended value, Real48& result)
+{
+    const uint64_t bits = NarrowedBits(value);
+    if (bits == kTooLarge)
+        return false;
+    result = FromBits(bits);
     return true;
 }
 
 Real48 FromExtended(Extended value)
 {
-    Real48 result;
-    if (!TryFromExtended(value, result))
+    const uint64_t bits = NarrowedBits(value);
+    if (bits == kTooLarge)
         AbortWithError(kErrorFloatingPointOverflow, kAtNarrowing);
-    return result;
+    return FromBits(bits);
 }

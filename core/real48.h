@@ -29,6 +29,25 @@ constexpr uint16_t Real48Word(const Real48& value, int index)
     return static_cast<uint16_t>(value.bytes[2 * index] | value.bytes[2 * index + 1] << 8);
 }
 
+// The six bytes as one 48-bit number, byte 0 lowest: exponent in bits 0 to 7, fraction in bits 8 to 46,
+// sign in bit 47.
+constexpr uint64_t Real48Bits(const Real48& value)
+{
+    return Real48Word(value, 0) | uint64_t{Real48Word(value, 1)} << 16 | uint64_t{Real48Word(value, 2)} << 32;
+}
+
+// The significand 1.f as the whole number 2^39 + f, with the value's sign; 0 for a zero. The value is
+// this number times 2^(e - 129 - 39), e being byte 0.
+constexpr int64_t Real48WholeSignificand(const Real48& value)
+{
+    const uint64_t bits = Real48Bits(value);
+    const uint64_t fraction = bits >> 8 & ((uint64_t{1} << 39) - 1);
+    const auto magnitude = static_cast<int64_t>((uint64_t{1} << 39) | fraction);
+    if ((bits & 0xFF) == 0)
+        return 0;
+    return (bits >> 47) != 0 ? -magnitude : magnitude;
+}
+
 inline constexpr Real48 kRealZero = Real48FromWords(0x0000, 0x0000, 0x0000);
 inline constexpr Real48 kRealOne = Real48FromWords(0x0081, 0x0000, 0x0000);
 inline constexpr Real48 kRealMinusOne = Real48FromWords(0x0081, 0x0000, 0x8000);

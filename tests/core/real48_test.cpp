@@ -27,21 +27,20 @@ TEST_P(Widening, IsExact) { EXPECT_EQ(ToExtended(GetParam().value), GetParam().e
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Widening,
-    ::testing::Values(WideningCase{"+1", kRealOne, PowerOfTwo(0)},
-                      WideningCase{"-1", kRealMinusOne, Negated(PowerOfTwo(0))},
-                      WideningCase{"zero", kRealZero, Extended{0, 0}},
-                      WideningCase{"byte 0 zero, fraction set", Real48FromWords(0xFF00, 0x1234, 0x5678),
-                                   Extended{0, 0}},
-                      WideningCase{"byte 0 zero, sign set", Real48FromWords(0x0000, 0x0000, 0x8000),
-                                   Extended{0, 0}},
-                      WideningCase{"1 + 2^-39", kOneAndAStep, MakeExtended(false, 0, kIntegerBit | 1u << 24)},
-                      WideningCase{"the smallest, 2^-128", kSmallestReal, PowerOfTwo(-128)},
-                      WideningCase{"the largest, (2 - 2^-39) * 2^126", kLargestReal,
-                                   MakeExtended(false, 126, 0xFFFFFFFFFF000000)},
-                      WideningCase{"the largest negated", Real48FromWords(0xFFFF, 0xFFFF, 0xFFFF),
-                                   MakeExtended(true, 126, 0xFFFFFFFFFF000000)},
-                      WideningCase{"fraction bytes in order", Real48FromWords(0x0182, 0x0302, 0x0504),
-                                   MakeExtended(false, 1, kIntegerBit | 0x0504030201ull << 24)}));
+    ::testing::Values(
+        WideningCase{"+1", kRealOne, PowerOfTwo(0)},
+        WideningCase{"-1", kRealMinusOne, Negated(PowerOfTwo(0))},
+        WideningCase{"zero", kRealZero, Extended{0, 0}},
+        WideningCase{"byte 0 zero, fraction set", Real48FromWords(0xFF00, 0x1234, 0x5678), Extended{0, 0}},
+        WideningCase{"byte 0 zero, sign set", Real48FromWords(0x0000, 0x0000, 0x8000), Extended{0, 0}},
+        WideningCase{"1 + 2^-39", kOneAndAStep, MakeExtended(false, 0, kIntegerBit | 1u << 24)},
+        WideningCase{"the smallest, 2^-128", kSmallestReal, PowerOfTwo(-128)},
+        WideningCase{"the largest, (2 - 2^-39) * 2^126", kLargestReal,
+                     MakeExtended(false, 126, 0xFFFFFFFFFF000000)},
+        WideningCase{"the largest negated", Real48FromWords(0xFFFF, 0xFFFF, 0xFFFF),
+                     MakeExtended(true, 126, 0xFFFFFFFFFF000000)},
+        WideningCase{"fraction bytes in order", Real48FromWords(0x0182, 0x0302, 0x0504),
+                     MakeExtended(false, 1, kIntegerBit | 0x0504030201ull << 24)}));
 
 // The narrowed value, or nothing when it is too large for six bytes.
 struct NarrowingCase {
@@ -72,16 +71,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         NarrowingCase{"1", PowerOfTwo(0), kRealOne},
         NarrowingCase{"-1", Negated(PowerOfTwo(0)), kRealMinusOne},
-        NarrowingCase{"1 + 2^-40, a tie, rounds up in magnitude", MakeExtended(false, 0, kIntegerBit | 1u << 23),
-                      kOneAndAStep},
-        NarrowingCase{"-(1 + 2^-40) also rounds up in magnitude", MakeExtended(true, 0, kIntegerBit | 1u << 23),
-                      Real48FromWords(0x0181, 0x0000, 0x8000)},
+        NarrowingCase{"1 + 2^-40, a tie, rounds up in magnitude",
+                      MakeExtended(false, 0, kIntegerBit | 1u << 23), kOneAndAStep},
+        NarrowingCase{"-(1 + 2^-40) also rounds up in magnitude",
+                      MakeExtended(true, 0, kIntegerBit | 1u << 23), Real48FromWords(0x0181, 0x0000, 0x8000)},
         NarrowingCase{"1 + 2^-41 rounds down", MakeExtended(false, 0, kIntegerBit | 1u << 22), kRealOne},
         NarrowingCase{"1 + 2^-40 - 2^-63, just below the tie, rounds down",
                       MakeExtended(false, 0, kIntegerBit | ((1u << 23) - 1)), kRealOne},
         NarrowingCase{"bits below the highest dropped one are ignored",
                       MakeExtended(false, 0, kIntegerBit | 1u << 24 | ((1u << 23) - 1)), kOneAndAStep},
-        NarrowingCase{"a tie with an odd last bit also rounds up", MakeExtended(false, 0, kIntegerBit | 3u << 23),
+        NarrowingCase{"a tie with an odd last bit also rounds up",
+                      MakeExtended(false, 0, kIntegerBit | 3u << 23),
                       Real48FromWords(0x0281, 0x0000, 0x0000)},
         NarrowingCase{"the carry goes into the exponent", MakeExtended(false, 0, 0xFFFFFFFFFF800000),
                       Real48FromWords(0x0082, 0x0000, 0x0000)},
@@ -97,8 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
                       kLargestReal},
         NarrowingCase{"2^127 is too large", PowerOfTwo(127), std::nullopt},
         NarrowingCase{"-2^127 is too large", Negated(PowerOfTwo(127)), std::nullopt},
-        NarrowingCase{"(2 - 2^-41) * 2^126 rounds past the largest", MakeExtended(false, 126, 0xFFFFFFFFFF800000),
-                      std::nullopt},
+        NarrowingCase{"(2 - 2^-41) * 2^126 rounds past the largest",
+                      MakeExtended(false, 126, 0xFFFFFFFFFF800000), std::nullopt},
         NarrowingCase{"an infinity is too large", Extended{kIntegerBit, 0x7FFF}, std::nullopt},
         NarrowingCase{"a not-a-number is too large", Extended{0xC000000000000000, 0xFFFF}, std::nullopt}));
 

@@ -31,6 +31,7 @@ TEST_P(DefaultViewCount, IsTheColourIndex)
 {
     const CountCase& c = GetParam();
     EXPECT_EQ(EscapeCount(ViewState{}, c.limit, c.x, c.y), c.expected);
+    EXPECT_EQ(EscapeCountSoftware(ViewState{}, c.limit, c.x, c.y), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Limit100, DefaultViewCount,
@@ -78,6 +79,7 @@ TEST(EscapeCount, NarrowingDecidesTheFirstEscape)
                 const auto x = static_cast<int16_t>(sx * point[0]);
                 const auto y = static_cast<int16_t>(sy * point[1]);
                 EXPECT_EQ(EscapeCount(ViewState{}, 50, x, y), 1) << "(" << x << ", " << y << ")";
+                EXPECT_EQ(EscapeCountSoftware(ViewState{}, 50, x, y), 1) << "(" << x << ", " << y << ")";
                 EXPECT_EQ(DoubleEscapeCount(50, x, y), 2) << "(" << x << ", " << y << ")";
             }
         }
@@ -98,7 +100,11 @@ TEST(ZoomOut, After126TheFirstSampleOverflows)
         ZoomOut(view);
     EXPECT_EQ(ToExtended(view.xMax), PowerOfTwo(126));
     EXPECT_EQ(ToExtended(view.yMin), Negated(PowerOfTwo(126)));
-    ExpectRunTimeError([&] { EscapeCount(view, 100, -160, -100); }, kErrorFloatingPointOverflow, kAtNarrowing);
+    ExpectRunTimeError([&] { EscapeCount(view, 100, -160, -100); }, kErrorFloatingPointOverflow,
+                       kAtNarrowing);
+    ExpectRunTimeError([&] { EscapeCountSoftware(view, 100, -160, -100); }, kErrorFloatingPointOverflow,
+                       kAtNarrowing);
+    EXPECT_EQ(EscapeCount(view, 100, 10, 10), 1);  // a c near the origin still fits
 }
 
 TEST(ZoomOut, The127thOverflowsAtTheFirstBound)
