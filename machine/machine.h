@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 inline constexpr uint8_t kTextMode = 0x03;      // 80 by 25 colour text
 inline constexpr uint8_t kGraphicsMode = 0x13;  // 320 by 200, 256 colours
@@ -64,11 +65,19 @@ struct KeyboardObserver {
     void (*beforeCall)(void* context, KeyboardCall call) = nullptr;
 };
 
+// A PC comes up in text mode with a blank screen, light grey on black.
+template <size_t... Cells>
+constexpr std::array<std::atomic<uint16_t>, sizeof...(Cells)> BlankTextCells(std::index_sequence<Cells...>)
+{
+    return {{((void)Cells, uint16_t{' ' | kDefaultTextAttribute << 8})...}};
+}
+
 struct Machine {
     // Display.
     std::atomic<uint8_t> videoMode{kTextMode};
     FrameBuffer window;
-    std::array<std::atomic<uint16_t>, kTextColumns * kTextRows> textCells{};  // character | attribute << 8
+    std::array<std::atomic<uint16_t>, kTextColumns * kTextRows> textCells =
+        BlankTextCells(std::make_index_sequence<kTextColumns * kTextRows>{});  // character | attribute << 8
     std::atomic<int> cursorRow{0};
     std::atomic<int> cursorColumn{0};
     std::atomic<int> reportedTextRows{kTextRows};  // 0: the display reports no row count

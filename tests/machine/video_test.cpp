@@ -224,3 +224,17 @@ TEST(Fonts, BlocksAndLinesReachTheCellEdges)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Machine, ComesUpInTextModeWithABlankScreen)
+{
+    auto machine = std::make_unique<Machine>();
+    EXPECT_EQ(GetVideoMode(*machine), kTextMode);
+    EXPECT_EQ(GetCursorPosition(*machine), (CursorPosition{0, 0}));
+    for (int row = 0; row < kTextRows; ++row)
+        for (int column = 0; column < kTextColumns; ++column)
+            ASSERT_EQ(ReadTextCell(*machine, row, column), (TextCell{' ', 0x07})) << row << "," << column;
+}
+
+} // namespace

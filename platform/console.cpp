@@ -1,0 +1,84 @@
+// The console: a window over the whole text screen, written directly into the text cells in one
+// attribute, and the Ctrl-Break check that ends every console write.
+
+#include "platform/console.h"
+
+namespace {
+
+constexpr uint8_t kBell = 7;
+constexpr uint8_t kBackspace = 8;
+constexpr uint8_t kLineFeed = 10;
+constexpr uint8_t kCarriageReturn = 13;
+constexpr uint8_t kBlank = ' ';
+constexpr uint8_t kForegroundBits = 0x0F;
+constexpr char kBreakEcho[] = "^C\r\n";
+
+// Every row of the window moves up one; the new bottom row is blank in the console attribute.
+void ScrollWindowUp(Platform& platform)
+{
+    Machine& machine = platform.machine;
+    int bottom = platform.console.rows - 1;
+    for (int row = 0; row < bottom; ++row)
+        for (int column = 0; column < kTextColumns; ++column)
+            WriteTextCell(machine, row, column, ReadTextCell(machine, row + 1, column));
+    for (int column = 0; column < kTextColumns; ++column)
+        WriteTextCell(machine, bottom, column, {kBlank, platform.console.attribute});
+}
+
+void NextRow(Platform& platform, CursorPosition& cursor)
+{
+    if (cursor.row + 1 < platform.console.rows)
+        ++cursor.row;
+    else
+        ScrollWindowUp(platform);
+}
+
+} // namespace
+
+void PutConsoleCharacter(Platform& platform, uint8_t character)
+{
+    Machine& machine = platform.machine;
+    CursorPosition cursor = GetCursorPosition(machine);
+    switch (character) {
+    case kBell:
+        machine.bells.fetch_add(1);
+        return;
+    case kBackspace:
+        if (cursor.column > 0)
+            --cursor.column;
+        break;
+    case kCarriageReturn:
+        cursor.column = 0;
+        break;
+    case kLineFeed:
+        NextRow(platform, cursor);
+        break;
+    default:
+        WriteTextCell(machine, cursor.row, cursor.column, {character, platform.console.attribute});
+        if (++cursor.column == kTextColumns) {
+            cursor.column = 0;
+            NextRow(platform, cursor);
+        }
+        break;
+    }
+    SetCursorPosition(machine, cursor);
+}
+
+// "^C" goes through the firmware's teletype, so in graphics mode it lands on the picture.
+void CheckCtrlBreak(Platform& platform)
+{
+    if (!platform.breakFlag.exchange(false))
+        return;
+    Machine& machine = platform.machine;
+    FlushTypeAhead(machine);
+    for (const char* echo = kBreakEcho; *echo != '\0'; ++echo)
+        WriteTeletype(machine, static_cast<uint8_t>(*echo), platform.console.attribute & kForegroundBits);
+    EndProgram(255);
+}
+
+void WritePrompt(Platform& platform, std::string_view text)
+{
+    for (char character : text)
+        PutConsoleCharacter(platform, static_cast<uint8_t>(character));
+    CheckCtrlBreak(platform);
+}

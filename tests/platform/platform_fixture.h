@@ -1,0 +1,67 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/platform.h"
+#include "tests/platform/scripted_keys.h"
+
+inline constexpr KeyEntry kHome{0, 71};
+inline constexpr ScriptedKey kCtrlBreak{{0, 0}, true};
+
+inline std::vector<ScriptedKey> operator+(std::vector<ScriptedKey> keys, const std::vector<ScriptedKey>& more)
+{
+    keys.insert(keys.end(), more.begin(), more.end());
+    return keys;
+}
+
+// A fresh PC in text mode and the platform on it; keys come from a script.
+struct PlatformTest : testing::Test {
+    std::unique_ptr<Machine> owned = std::make_unique<Machine>();
+    Machine& machine = *owned;
+    Platform platform{machine};
+    KeyScript script{machine, {}};
+
+    void Script(std::vector<ScriptedKey> keys)
+    {
+        script.keys = std::move(keys);
+        FollowScript(machine, script);
+    }
+
+    void StartInTextMode()
+    {
+        SetVideoMode(machine, kTextMode);
+        StartUp(platform);
+    }
+
+    // Runs a step of the program as its entry does: the exit code when the program ended in it.
+    template <typename Step>
+    std::optional<int> EndOf(Step step)
+    {
+        try {
+            step();
+        } catch (const ProgramEnd& end) {
+            return FinishProgram(platform, end);
+        }
+        return std::nullopt;
+    }
+
+    // A row of the text screen as characters, without the blanks at its end.
+    std::string Row(int row) const
+    {
+        std::string text;
+        for (int column = 0; column < kTextColumns; ++column)
+            text += static_cast<char>(ReadTextCell(machine, row, column).character);
+        return text.substr(0, text.find_last_not_of(' ') + 1);
+    }
+};
+
+// Names parameterised cases after their name field.
+template <typename Case>
+std::string CaseName(const testing::TestParamInfo<Case>& test)
+{
+    return test.param.name;
+}
