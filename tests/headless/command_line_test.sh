@@ -16,7 +16,7 @@ expect_status() {  # expected, description, command...
 }
 
 # The first view at limit 100, byte for byte, as computed from the six-byte arithmetic.
-golden=GOLDEN_DIGEST
+golden=8e8bf8083550cba9ae4570dc6dc6c370db2b028ce8d07f0cd3e990f066bd6a00
 expect_status 3 "script used up" "$headless" --keys '100{Enter}' --window-dump "$work/window" --shots "$work/shots"
 grep -q 'key script is used up' "$work/err" || fail "no word on standard error that the script is used up"
 [ "$(stat -c %s "$work/window")" -eq 65536 ] || fail "window dump is not 65,536 bytes"
@@ -49,5 +49,5 @@ expect_status 2 "missing value" "$headless" --keys
 expect_status 2 "missing keys file" "$headless" --keys-file "$work/none"
 expect_status 4 "unwritable dump" "$headless" --keys '{Esc}' --window-dump "$work/none/window"
 
-echo "$((failures == 0 ? 1 : 0)) passed, $failures failed"
+echo "headless command line: $failures failed checks"
 [ "$failures" -eq 0 ]

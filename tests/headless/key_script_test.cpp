@@ -8,7 +8,7 @@ struct Typed {
     uint8_t character;
     uint8_t scanCode;
     bool ctrlBreak = false;
-    std::optional<uint32_t> after;
+    std::optional<uint32_t> after = std::nullopt;
 };
 
 std::vector<Typed> Keys(std::string_view script)

@@ -23,17 +23,17 @@ Frame VisibleBytes(const Machine& machine)
     return frame;
 }
 
-struct Run {
+struct ProgramRun {
     int status = 0;
     std::vector<Frame> shots;
     std::unique_ptr<Machine> machine = std::make_unique<Machine>();
 };
 
-Run RunKeys(std::string_view script, const std::map<std::string, std::string, std::less<>>& environment = {})
+ProgramRun RunKeys(std::string_view script, const std::map<std::string, std::string, std::less<>>& environment = {})
 {
     ParsedScript parsed = ParseKeyScript(script);
     EXPECT_FALSE(parsed.error);
-    Run run;
+    ProgramRun run;
     run.machine->environment = environment;
     run.status = RunScripted(*run.machine, parsed.keys,
                              [&](const Machine& machine) { run.shots.push_back(VisibleBytes(machine)); });
@@ -80,7 +80,7 @@ std::string TextRow(const Machine& machine, int row)
 
 TEST(Program, DrawsTheFirstViewAfterTheLimitAndWaits)
 {
-    Run run = RunKeys("100{Enter}");
+    ProgramRun run = RunKeys("100{Enter}");
     EXPECT_EQ(run.status, kScriptUsedUp);
     ASSERT_EQ(run.shots.size(), 1u);
     EXPECT_EQ(run.shots[0], CompletePicture(ViewState{}, 100));
@@ -90,7 +90,7 @@ TEST(Program, DrawsTheFirstViewAfterTheLimitAndWaits)
 
 TEST(Program, ALimitOf300ColoursTheSetWith45)
 {
-    Run run = RunKeys("300{Enter}");
+    ProgramRun run = RunKeys("300{Enter}");
     ASSERT_EQ(run.shots.size(), 1u);
     EXPECT_EQ(run.shots[0][100 * 320 + 160], 45);  // c = 0
     EXPECT_EQ(run.shots[0][100 * 320 + 150], 45);  // c = -0.2
@@ -98,7 +98,7 @@ TEST(Program, ALimitOf300ColoursTheSetWith45)
 
 TEST(Program, PanKeysMoveThePictureAndHomeDrawsOverIt)
 {
-    Run run = RunKeys("100{Enter}666{Home}{after 1}x");
+    ProgramRun run = RunKeys("100{Enter}666{Home}{after 1}x");
     ASSERT_EQ(run.shots.size(), 6u);
     EXPECT_EQ(run.shots[3], CompletePicture(PannedView(150, 0), 100));
     EXPECT_EQ(run.shots[5], run.shots[0]);
@@ -121,7 +121,7 @@ TEST(Program, PanKeysMoveThePictureAndHomeDrawsOverIt)
 
 TEST(Program, OtherKeysDrawTheSamePictureAgain)
 {
-    Run run = RunKeys("100{Enter}x{F1}{Up}");
+    ProgramRun run = RunKeys("100{Enter}x{F1}{Up}");
     ASSERT_EQ(run.shots.size(), 4u);
     for (const Frame& shot : run.shots)
         EXPECT_EQ(shot, run.shots[0]);
@@ -130,7 +130,7 @@ TEST(Program, OtherKeysDrawTheSamePictureAgain)
 TEST(Program, PlusDuringThePassOf12ClearsAndZoomsIn)
 {
     // 28 blocks of 50 and 104 of 25 come before the pass of 12.
-    Run run = RunKeys("100{Enter}{after 200}+");
+    ProgramRun run = RunKeys("100{Enter}{after 200}+");
     ASSERT_EQ(run.shots.size(), 2u);
     ViewState zoomed;
     ZoomIn(zoomed);
@@ -140,7 +140,7 @@ TEST(Program, PlusDuringThePassOf12ClearsAndZoomsIn)
 
 TEST(Program, EscapeWhileDrawingEndsInTextMode)
 {
-    Run run = RunKeys("100{Enter}{after 10}{Esc}");
+    ProgramRun run = RunKeys("100{Enter}{after 10}{Esc}");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.shots.size(), 1u);
     EXPECT_EQ(GetVideoMode(*run.machine), kTextMode);
@@ -149,7 +149,7 @@ TEST(Program, EscapeWhileDrawingEndsInTextMode)
 
 TEST(Program, CtrlBreakDuringAPictureEndsIn255AndWritesCaretC)
 {
-    Run run = RunKeys("100{Enter}{after 5}{Ctrl-Break}");
+    ProgramRun run = RunKeys("100{Enter}{after 5}{Ctrl-Break}");
     EXPECT_EQ(run.status, 255);
     EXPECT_EQ(GetVideoMode(*run.machine), kGraphicsMode);
     EXPECT_EQ(run.machine->standardOutput, "");
@@ -174,7 +174,7 @@ TEST(Program, TooLargeAValueEndsWithRunTimeError205InGraphicsMode)
     std::string script = "1{Enter}";
     for (int i = 0; i < 126; ++i)
         script += "{after 0}-";
-    Run run = RunKeys(script);
+    ProgramRun run = RunKeys(script);
     EXPECT_EQ(run.status, 205);
     EXPECT_EQ(run.machine->standardOutput, "Runtime error 205 at 0001:0001.\r\n");
     EXPECT_EQ(GetVideoMode(*run.machine), kGraphicsMode);
@@ -182,7 +182,7 @@ TEST(Program, TooLargeAValueEndsWithRunTimeError205InGraphicsMode)
 
 TEST(Program, TextThatIsNotANumberEndsWithRunTimeError106InTextMode)
 {
-    Run run = RunKeys("abc{Enter}");
+    ProgramRun run = RunKeys("abc{Enter}");
     EXPECT_EQ(run.status, 106);
     EXPECT_EQ(run.machine->standardOutput, "Runtime error 106 at 0004:0001.\r\n");
     EXPECT_EQ(GetVideoMode(*run.machine), kTextMode);
@@ -191,7 +191,7 @@ TEST(Program, TextThatIsNotANumberEndsWithRunTimeError106InTextMode)
 
 TEST(Program, ALimitBelowOneIsRefusedAndAskedForAgain)
 {
-    Run run = RunKeys("0{Enter}-5{Enter}");
+    ProgramRun run = RunKeys("0{Enter}-5{Enter}");
     EXPECT_EQ(run.status, kScriptUsedUp);
     EXPECT_EQ(GetVideoMode(*run.machine), kTextMode);
     EXPECT_EQ(TextRow(*run.machine, 0), "Broj iteracija: 0");
@@ -203,7 +203,7 @@ TEST(Program, ALimitBelowOneIsRefusedAndAskedForAgain)
 
 TEST(Program, WithoutACoprocessorItEndsBeforeThePrompt)
 {
-    Run run = RunKeys("100{Enter}", {{"87", "N"}});
+    ProgramRun run = RunKeys("100{Enter}", {{"87", "N"}});
     EXPECT_EQ(run.status, 255);
     EXPECT_EQ(run.machine->standardOutput, "Numeric co-processor required\r\n");
     EXPECT_EQ(TextRow(*run.machine, 0), "");
