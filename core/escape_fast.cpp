@@ -1,0 +1,80 @@
+#include "core/escape_fast.h"
+
+#include "core/wide_add.h"
+#include "core/wide_multiply.h"
+#include "core/wide_narrow.h"
+
+namespace {
+
+inline constexpr int32_t kExponentOfTwo = kExtendedBias + 1;
+inline constexpr int32_t kExponentOfFour = kExtendedBias + 2;
+
+// zr² + zi² > 4 on the rounded squares, their sum rounded too. Two squares below 2 cannot pass.
+bool Escaped(Wide zr2, Wide zi2)
+{
+    if (zr2.exponent < kExponentOfTwo && zi2.exponent < kExponentOfTwo) [[likely]]
+        return false;
+    const Wide sum = WideAdd(zr2, zi2);
+    return sum.exponent > kExponentOfFour || (sum.exponent == kExponentOfFour && sum.significand > kWideIntegerBit);
+}
+
+// Narrowed values are unique: one Wide per six-byte value, zero included.
+bool SameState(Wide zr, Wide zi, Wide savedR, Wide savedI)
+{
+    return ((zr.significand ^ savedR.significand) | (zi.significand ^ savedI.significand) |
+            static_cast<uint64_t>(zr.exponent ^ savedR.exponent) | static_cast<uint64_t>(zi.exponent ^ savedI.exponent) |
+            ((zr.negative ^ savedR.negative) | (zi.negative ^ savedI.negative))) == 0;
+}
+
+}  // namespace
+
+EscapeView SetUpEscapeView(const ViewState& view, int16_t iterationLimit)
+{
+    return EscapeView{ExtendedSubtract(ToExtended(view.xMax), ToExtended(view.xMin)),
+                      ExtendedSubtract(ToExtended(view.yMax), ToExtended(view.yMin)), iterationLimit};
+}
+
+Extended PlaneCoordinate(Extended width, int16_t planeOffset)
+{
+    return ExtendedDivide(ExtendedMultiply(width, ExtendedFromInt(planeOffset)), ExtendedFromInt(100));
+}
+
+int32_t EscapeIterationsFast(const EscapeView& view, int16_t planeX, int16_t planeY)
+{
+    const Wide cr = ToWide(PlaneCoordinate(view.widthX, planeX));
+    const Wide ci = ToWide(PlaneCoordinate(view.widthY, planeY));
+    Wide zr = kWideZero;
+    Wide zi = kWideZero;
+    Wide zr2 = kWideZero;
+    Wide zi2 = kWideZero;
+    // Brent's cycle detection: the state is compared with one saved at doubling intervals.
+    Wide savedR = kWideZero;
+    Wide savedI = kWideZero;
+    int32_t power = 1;
+    int32_t sinceSaved = 0;
+    for (int32_t n = 1;; ++n) {
+        const Wide cross = WideMultiply(WideDouble(zr), zi);
+        if (!WideNarrow(WideAdd(WideSubtract(zr2, zi2), cr), zr))
+            return kEscapeOverflow;
+        if (!WideNarrow(WideAdd(cross, ci), zi))
+            return kEscapeOverflow;
+        zr2 = WideMultiply(zr, zr);
+        zi2 = WideMultiply(zi, zi);
+        if (Escaped(zr2, zi2) || n == view.iterationLimit)
+            return n;
+        if (SameState(zr, zi, savedR, savedI))
+            return view.iterationLimit;  // periodic: it would run to the limit
+        if (++sinceSaved == power) {
+            savedR = zr;
+            savedI = zi;
+            power *= 2;
+            sinceSaved = 0;
+        }
+    }
+}
+
+int16_t EscapeCountFast(const EscapeView& view, int16_t planeX, int16_t planeY)
+{
+    const int32_t iterations = EscapeIterationsFast(view, planeX, planeY);
+    return static_cast<int16_t>(iterations == kEscapeOverflow ? kEscapeOverflow : iterations % 255);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+// The escape count of EscapeCount, to the same bits, made fast: what is constant per view (the two
+// widths) and per point (c) is computed once with the same operations in the same order; the squares
+// of the escape test are the ones the next iteration needs; the arithmetic runs on unpacked values;
+// and an orbit that comes back to a state it has been in is periodic, so it can never escape and
+// its count is the limit. A value too large for six bytes is reported instead of ending the program,
+// so that a worker thread can record it.
+
+#include <cstdint>
+
+#include "core/extended.h"
+#include "core/view.h"
+
+// What a view gives every point it counts.
+struct EscapeView {
+    Extended widthX;  // xMax - xMin
+    Extended widthY;  // yMax - yMin
+    int16_t iterationLimit;
+};
+
+// The iteration stored a value too large for six bytes: run-time error 205 in EscapeCount.
+inline constexpr int32_t kEscapeOverflow = -1;
+
+EscapeView SetUpEscapeView(const ViewState& view, int16_t iterationLimit);
+
+// The point of the plane for a cut offset, ((width × offset) / 100), exactly as the iteration computes it.
+Extended PlaneCoordinate(Extended width, int16_t planeOffset);
+
+// The number of iterations EscapeIterationsSoftware runs for the plane offsets (x - panX, y - panY cut
+// to 16 bits), or kEscapeOverflow.
+int32_t EscapeIterationsFast(const EscapeView& view, int16_t planeX, int16_t planeY);
+
+// The colour index EscapeCount gives (0 to 254), or kEscapeOverflow.
+int16_t EscapeCountFast(const EscapeView& view, int16_t planeX, int16_t planeY);

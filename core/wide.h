@@ -1,0 +1,55 @@
+#pragma once
+
+// The extended values of the escape iteration, unpacked once and kept unpacked: the fast count works
+// on these so that no step packs and unpacks a sign-and-exponent word. Only the values the iteration
+// can meet are held: zero and normal numbers (its smallest non-zero magnitude is about 2^-300, its
+// largest below 2^256, both far inside the extended range), so no step checks for infinities,
+// not-a-numbers, denormals or overflow of the extended range. Each operation gives the bits the
+// software extended operation gives; the engine tests hold them to it.
+
+#include <cstdint>
+
+#include "core/extended.h"
+
+__extension__ typedef unsigned __int128 WideUint128;
+
+struct Wide {
+    uint64_t significand;  // bit 63 set, or 0 for zero
+    int32_t exponent;      // biased by 16383 as in Extended; kWideZeroExponent for zero
+    uint32_t negative;     // 0 or 1; a zero may carry either sign, which nothing downstream sees
+};
+
+// Far below every non-zero exponent, so that aligning an operand with a zero shifts the zero out.
+inline constexpr int32_t kWideZeroExponent = -(1 << 20);
+inline constexpr Wide kWideZero{0, kWideZeroExponent, 0};
+inline constexpr uint64_t kWideIntegerBit = uint64_t{1} << 63;
+
+// A zero or normal extended value (the only kinds the iteration makes).
+constexpr Wide ToWide(Extended value)
+{
+    if (value.significand == 0)
+        return kWideZero;
+    return Wide{value.significand, value.signExponent & 0x7FFF, static_cast<uint32_t>(value.signExponent >> 15)};
+}
+
+constexpr Extended FromWide(Wide value)
+{
+    if (value.significand == 0)
+        return Extended{0, static_cast<uint16_t>(value.negative << 15)};
+    return Extended{value.significand, static_cast<uint16_t>(value.negative << 15 | value.exponent)};
+}
+
+// The exact value significand × 2^(exponent - 16383 - 127), bit 127 of the significand set, rounded
+// to 64 bits to nearest, ties to even.
+inline Wide WideRound(uint32_t negative, int32_t exponent, WideUint128 significand)
+{
+    uint64_t kept = static_cast<uint64_t>(significand >> 64);
+    const uint64_t rest = static_cast<uint64_t>(significand);
+    const bool up = rest > kWideIntegerBit || (rest == kWideIntegerBit && (kept & 1) != 0);
+    kept += up ? 1 : 0;
+    if (kept == 0) {  // carried out of the 64 bits: 1.000... one binade up
+        kept = kWideIntegerBit;
+        ++exponent;
+    }
+    return Wide{kept, exponent, negative};
+}

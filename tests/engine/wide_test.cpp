@@ -1,0 +1,161 @@
+// The unpacked arithmetic of the fast count against the software extended operations, bit for bit, on
+// operands shaped like the iteration's: six-byte values, their squares and products, sums and
+// differences of nearby values (cancellation), values at six-byte ties, zero.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+
+#include "core/real48.h"
+#include "core/wide_add.h"
+#include "core/wide_multiply.h"
+#include "core/wide_narrow.h"
+
+namespace {
+
+// The sanitizer builds lower this.
+int64_t RandomOperandCount()
+{
+    const char* setting = std::getenv("MANDEL48_DIFFERENTIAL_OPERANDS");
+    return setting != nullptr ? std::strtoll(setting, nullptr, 10) : 2'000'000;
+}
+
+constexpr Extended Make(bool negative, int exponent, uint64_t significand)
+{
+    return Extended{significand, static_cast<uint16_t>((negative ? 0x8000 : 0) | (exponent + kExtendedBias))};
+}
+
+class Operands {
+  public:
+    Extended SixByte()
+    {
+        if (random_() % 16 == 0)
+            return Extended{0, 0};
+        const uint64_t fraction = random_() >> 25;  // 39 bits
+        return Make(random_() % 2 != 0, static_cast<int>(random_() % 40) - 20 + Skew(),
+                    kWideIntegerBit | fraction << 24);
+    }
+
+    Extended Any()
+    {
+        switch (random_() % 7) {
+        case 0:
+            return SixByte();
+        case 1:
+            return ExtendedMultiply(SixByte(), SixByte());
+        case 2:
+            return ExtendedAdd(SixByte(), Near(SixByte()));
+        case 3:
+            return ExtendedSubtract(ExtendedMultiply(SixByte(), SixByte()), ExtendedMultiply(SixByte(), SixByte()));
+        case 4:
+            return ExtendedDivide(SixByte(), ExtendedFromInt(100));
+        case 5: {  // at and around a six-byte tie (bit 23) and a 64-bit tie
+            const uint64_t low = random_() % 3 == 0 ? uint64_t{1} << 23 : (uint64_t{1} << 23) - (random_() % 3);
+            return Make(random_() % 2 != 0, static_cast<int>(random_() % 8) - 4,
+                        kWideIntegerBit | (random_() & ~uint64_t{0xFFFFFF}) | low);
+        }
+        default:
+            return Make(random_() % 2 != 0, static_cast<int>(random_() % 200) - 100, random_() | kWideIntegerBit);
+        }
+    }
+
+    // A value close to the given one, so that a difference cancels many bits.
+    Extended Near(Extended value)
+    {
+        if (value.significand == 0)
+            return value;
+        const uint64_t delta = random_() >> (random_() % 64);
+        Extended near = value;
+        near.significand = (value.significand + delta) | kWideIntegerBit;
+        if (random_() % 2 != 0)
+            near.signExponent ^= 0x8000;
+        return near;
+    }
+
+  private:
+    // Mostly near 1, sometimes far out in the six-byte range.
+    int Skew() { return random_() % 8 == 0 ? static_cast<int>(random_() % 250) - 125 : 0; }
+
+    std::mt19937_64 random_{48};
+};
+
+// Zeros of either sign are all zero for the iteration: compare values, with +0 for every zero.
+Extended Canonical(Extended value) { return value.significand == 0 ? Extended{0, 0} : value; }
+
+TEST(WideArithmetic, RoundTripsExtendedValues)
+{
+    Operands operands;
+    for (int trial = 0; trial < 10000; ++trial) {
+        const Extended value = Canonical(operands.Any());
+        ASSERT_EQ(FromWide(ToWide(value)), value);
+    }
+}
+
+TEST(WideArithmetic, OperationsGiveTheSoftwareBits)
+{
+    Operands operands;
+    const int64_t count = RandomOperandCount();
+    for (int64_t trial = 0; trial < count; ++trial) {
+        const Extended a = operands.Any();
+        const Extended b = trial % 4 == 0 ? operands.Near(a) : operands.Any();
+        const Wide wa = ToWide(a);
+        const Wide wb = ToWide(b);
+        ASSERT_EQ(Canonical(FromWide(WideAdd(wa, wb))), Canonical(ExtendedAdd(a, b))) << trial;
+        ASSERT_EQ(Canonical(FromWide(WideSubtract(wa, wb))), Canonical(ExtendedSubtract(a, b))) << trial;
+        ASSERT_EQ(Canonical(FromWide(WideMultiply(wa, wb))), Canonical(ExtendedMultiply(a, b))) << trial;
+        ASSERT_EQ(Canonical(FromWide(WideDouble(wa))), Canonical(ExtendedMultiply(a, ExtendedFromInt(2)))) << trial;
+    }
+}
+
+TEST(WideArithmetic, NarrowingGivesTheSixByteBits)
+{
+    Operands operands;
+    const int64_t count = RandomOperandCount() / 4;
+    for (int64_t trial = 0; trial < count; ++trial) {
+        Extended value = operands.Any();
+        if (trial % 3 == 0)  // out to the ends of the six-byte range and past them
+            value.signExponent = static_cast<uint16_t>((value.signExponent & 0x8000) |
+                                                       (kExtendedBias - 135 + static_cast<int>(trial % 270)));
+        if (value.significand == 0)
+            value = Extended{0, static_cast<uint16_t>(value.signExponent & 0x8000)};
+        Real48 expected;
+        const bool fits = TryFromExtended(value, expected);
+        Wide narrowed;
+        ASSERT_EQ(WideNarrow(ToWide(value), narrowed), fits) << trial;
+        if (fits) {
+            ASSERT_EQ(FromWide(narrowed), ToExtended(expected)) << trial;
+        }
+    }
+}
+
+struct NarrowingCase {
+    Extended value;
+    bool fits;
+};
+
+TEST(WideArithmetic, NarrowingEdges)
+{
+    const NarrowingCase cases[] = {
+        {Make(false, 0, kWideIntegerBit | 1u << 23), true},       // a tie: up in magnitude
+        {Make(true, 0, kWideIntegerBit | ((1u << 23) - 1)), true},  // just below: down
+        {Make(false, -129, ~uint64_t{0}), true},                    // below 2^-128 before rounding: +0
+        {Make(true, -128, kWideIntegerBit), true},
+        {Make(false, 126, 0xFFFFFFFFFF000000), true},  // the largest six-byte value
+        {Make(false, 126, 0xFFFFFFFFFF800000), false},  // rounds past it
+        {Make(true, 127, kWideIntegerBit), false},
+        {Extended{0, 0x8000}, true},
+    };
+    for (const NarrowingCase& c : cases) {
+        Real48 expected;
+        ASSERT_EQ(TryFromExtended(c.value, expected), c.fits);
+        Wide narrowed;
+        ASSERT_EQ(WideNarrow(ToWide(c.value), narrowed), c.fits);
+        if (c.fits) {
+            EXPECT_EQ(FromWide(narrowed), ToExtended(expected));
+        }
+    }
+}
+
+}  // namespace
