@@ -69,7 +69,6 @@ void EndLine(Platform& platform)
     input.buffer[input.length++] = kEnter;
     input.buffer[input.length++] = kLineFeed;
     input.remembered = std::max(input.remembered, input.length);
-    input.readPosition = 0;
     input.lineHandedOn = true;
 }
 
@@ -109,6 +108,7 @@ bool EditWith(Platform& platform, uint8_t key)
 void ReadLine(Platform& platform)
 {
     platform.input.length = 0;
+    platform.input.readPosition = 0;
     platform.input.lineHandedOn = false;
     bool editing = true;
     while (editing) {

@@ -1,0 +1,85 @@
+// Arbitrary bytes as keys typed into the number reader. Every run must end in one of four ways: a
+// number, run-time error 106, Ctrl-Break's exit code 255, or the keys running out. Anything else
+// (another end, a crash, a hang, a broken console) aborts.
+
+#include <cstdlib>
+#include <memory>
+
+#include "platform/platform.h"
+#include "tests/platform/scripted_keys.h"
+
+namespace {
+
+constexpr uint8_t kCtrlBreakByte = 0xFF;
+constexpr uint8_t kNoCharacterByte = 0xFE;  // the next byte is the key's scan code
+constexpr uint8_t kHomeScanCode = 71;
+constexpr int kMostNumbers = 16;
+
+std::vector<ScriptedKey> KeysFrom(const uint8_t* data, size_t size)
+{
+    std::vector<ScriptedKey> keys;
+    for (size_t i = 0; i < size; ++i) {
+        if (data[i] == kCtrlBreakByte)
+            keys.push_back({{0, 0}, true});
+        else if (data[i] == kNoCharacterByte)
+            keys.push_back({{0, i + 1 < size ? data[++i] : kHomeScanCode}});
+        else
+            keys.push_back({{data[i], 0}});
+    }
+    return keys;
+}
+
+void Require(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+void CheckConsole(const Platform& platform)
+{
+    CursorPosition cursor = GetCursorPosition(platform.machine);
+    Require(cursor.row >= 0 && cursor.row < platform.console.rows);
+    Require(cursor.column >= 0 && cursor.column < kTextColumns);
+    const LineInput& input = platform.input;
+    Require(input.length >= 0 && input.length <= kLineCapacity + 2);
+    Require(input.remembered >= input.length && input.remembered <= kLineCapacity + 2);
+    Require(input.readPosition >= 0 && input.readPosition <= input.length);
+}
+
+void CheckEnd(Platform& platform, const ProgramEnd& end)
+{
+    int exitCode = FinishProgram(platform, end);
+    const std::string& output = platform.machine.standardOutput;
+    if (end.isRunTimeError) {
+        Require(exitCode == kErrorInvalidNumericFormat);
+        Require(end.where.segment == kAtReadNumberLine.segment && end.where.offset == kAtReadNumberLine.offset);
+        Require(output == "Runtime error 106 at 0004:0001.\r\n");
+    } else {
+        Require(exitCode == 255);
+        Require(output.empty());
+        Require(!TestForKey(platform.machine));  // the type-ahead went with the break
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    auto machine = std::make_unique<Machine>();
+    Platform platform{*machine};
+    KeyScript script{*machine, KeysFrom(data, size)};
+    try {
+        StartUp(platform);
+        FollowScript(*machine, script);
+        for (int i = 0; i < kMostNumbers; ++i) {
+            ReadNumberLine(platform);
+            CheckConsole(platform);
+            Require(!platform.input.lineHandedOn);
+        }
+    } catch (const ProgramEnd& end) {
+        CheckEnd(platform, end);
+    } catch (const ScriptUsedUp&) {
+        CheckConsole(platform);
+    }
+    return 0;
+}
