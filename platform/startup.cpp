@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/extended_hardware.h"
 #include "platform/platform.h"
 
 namespace {
@@ -25,12 +26,14 @@ bool HasCoprocessor(const Machine& machine)
     return !claim->empty() && (claim->front() == 'Y' || claim->front() == 'y');
 }
 
-// The arithmetic is done in software (core/extended.h), the same on every host, so the unit found
-// needs no set-up of its own.
+// With a unit, this thread's floating-point unit is set to the precision and rounding the arithmetic
+// needs.
 void CheckCoprocessor(Platform& platform)
 {
-    if (HasCoprocessor(platform.machine))
+    if (HasCoprocessor(platform.machine)) {
+        SetUpHardwareExtended();
         return;
+    }
     WriteToStandardOutput(platform.machine, kNoCoprocessor);
     EndProgram(255);
 }
