@@ -34,7 +34,8 @@ unset WAYLAND_DISPLAY
 # Starts the viewer; sets viewer_pid and window.
 start_viewer() {  # name of the run
     mkdir -p "$work/$1"
-    MANDEL48_SHOTS="$work/$1" "$viewer" >"$work/$1.out" 2>"$work/$1.err" &
+    # A background job of a script starts with SIGINT ignored; the viewer is to get it as from a terminal.
+    env --default-signal=INT MANDEL48_SHOTS="$work/$1" "$viewer" >"$work/$1.out" 2>"$work/$1.err" &
     viewer_pid=$!
     window=$(timeout 10 xdotool search --sync --onlyvisible --name '^mandel48$' | head -n 1)
     [ -n "$window" ] || { echo "FAIL: no window appeared: $(cat "$work/$1.err")"; exit 1; }
