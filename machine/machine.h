@@ -113,6 +113,7 @@ CursorPosition GetCursorPosition(const Machine& machine);
 std::optional<int> ReportedTextRows(const Machine& machine);
 // Writes one character at the cursor and moves it, in text or graphics mode (8 by 8 glyphs there).
 // Bell, backspace, carriage return and line feed act as controls; the screen scrolls at the bottom.
+// The colour is for graphics mode; in text mode the character takes the attribute of its cell.
 void WriteTeletype(Machine& machine, uint8_t character, uint8_t colour);
 
 // Text display memory, written directly by the console.
