@@ -18,15 +18,19 @@ void Observe(Machine& machine, KeyboardCall call)
         machine.observer.beforeCall(machine.observer.context, call);
 }
 
-// Waits under the lock until a key is waiting; meanwhile the front-end sees the program waiting.
-template <typename Wait>
-void WaitForKey(Machine& machine, std::unique_lock<std::mutex>& lock, Wait wait)
+// Waits under the lock until a key is waiting, or for a short while when idling; meanwhile the
+// front-end sees the program waiting.
+void WaitForKey(Machine& machine, std::unique_lock<std::mutex>& lock, KeyboardCall call)
 {
-    if (machine.typeAheadCount > 0)
+    auto keyWaiting = [&] { return machine.typeAheadCount > 0; };
+    if (keyWaiting())
         return;
     machine.programWaitsForKey = true;
     machine.keyboardChanged.notify_all();
-    wait(lock, [&] { return machine.typeAheadCount > 0; });
+    if (call == KeyboardCall::Idle)
+        machine.keyboardChanged.wait_for(lock, kIdleWait, keyWaiting);
+    else
+        machine.keyboardChanged.wait(lock, keyWaiting);
     machine.programWaitsForKey = false;
 }
 
@@ -55,7 +59,7 @@ KeyEntry ReadKey(Machine& machine)
 {
     Observe(machine, KeyboardCall::Read);
     std::unique_lock lock{machine.keyboardLock};
-    WaitForKey(machine, lock, [&](auto& held, auto ready) { machine.keyboardChanged.wait(held, ready); });
+    WaitForKey(machine, lock, KeyboardCall::Read);
     KeyEntry key = machine.typeAhead[machine.typeAheadHead];
     machine.typeAheadHead = (machine.typeAheadHead + 1) % kTypeAheadCapacity;
     --machine.typeAheadCount;
@@ -73,8 +77,7 @@ void WaitIdle(Machine& machine)
 {
     Observe(machine, KeyboardCall::Idle);
     std::unique_lock lock{machine.keyboardLock};
-    WaitForKey(machine, lock,
-               [&](auto& held, auto ready) { machine.keyboardChanged.wait_for(held, kIdleWait, ready); });
+    WaitForKey(machine, lock, KeyboardCall::Idle);
 }
 
 bool TypeKey(Machine& machine, KeyEntry key)

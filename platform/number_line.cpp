@@ -38,13 +38,15 @@ Run TakeRun(LineInput& input)
 
 std::optional<uint32_t> DigitValue(uint8_t character, uint32_t base)
 {
-    uint32_t value = 36;
+    uint32_t value = 0;
     if (character >= '0' && character <= '9')
         value = character - '0';
     else if (character >= 'A' && character <= 'F')
         value = character - 'A' + 10;
     else if (character >= 'a' && character <= 'f')
         value = character - 'a' + 10;
+    else
+        return std::nullopt;
     if (value >= base)
         return std::nullopt;
     return value;
