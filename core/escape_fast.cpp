@@ -18,14 +18,6 @@ bool Escaped(Wide zr2, Wide zi2)
     return sum.exponent > kExponentOfFour || (sum.exponent == kExponentOfFour && sum.significand > kWideIntegerBit);
 }
 
-// Narrowed values are unique: one Wide per six-byte value, zero included.
-bool SameState(Wide zr, Wide zi, Wide savedR, Wide savedI)
-{
-    return ((zr.significand ^ savedR.significand) | (zi.significand ^ savedI.significand) |
-            static_cast<uint64_t>(zr.exponent ^ savedR.exponent) | static_cast<uint64_t>(zi.exponent ^ savedI.exponent) |
-            ((zr.negative ^ savedR.negative) | (zi.negative ^ savedI.negative))) == 0;
-}
-
 }  // namespace
 
 EscapeView SetUpEscapeView(const ViewState& view, int16_t iterationLimit)
@@ -43,26 +35,27 @@ int32_t EscapeIterationsFast(const EscapeView& view, int16_t planeX, int16_t pla
 {
     const Wide cr = ToWide(PlaneCoordinate(view.widthX, planeX));
     const Wide ci = ToWide(PlaneCoordinate(view.widthY, planeY));
-    Wide zr = kWideZero;
-    Wide zi = kWideZero;
-    Wide zr2 = kWideZero;
-    Wide zi2 = kWideZero;
+    PackedReal zr = 0;
+    PackedReal zi = 0;
+    Wide difference = kWideZero;  // zr² - zi², from the squares of the last escape test
     // Brent's cycle detection: the state is compared with one saved at doubling intervals.
-    Wide savedR = kWideZero;
-    Wide savedI = kWideZero;
+    PackedReal savedR = 0;
+    PackedReal savedI = 0;
     int32_t power = 1;
     int32_t sinceSaved = 0;
     for (int32_t n = 1;; ++n) {
-        const Wide cross = WideMultiply(WideDouble(zr), zi);
-        if (!WideNarrow(WideAdd(WideSubtract(zr2, zi2), cr), zr))
+        const Wide cross = WideMultiply(WideDouble(WideFromPacked(zr)), WideFromPacked(zi));
+        bool tooLarge = false;
+        zr = WideNarrow(WideAdd(difference, cr), tooLarge);
+        zi = WideNarrow(WideAdd(cross, ci), tooLarge);
+        if (tooLarge)
             return kEscapeOverflow;
-        if (!WideNarrow(WideAdd(cross, ci), zi))
-            return kEscapeOverflow;
-        zr2 = WideMultiply(zr, zr);
-        zi2 = WideMultiply(zi, zi);
+        const Wide zr2 = WideMultiply(WideFromPacked(zr), WideFromPacked(zr));
+        const Wide zi2 = WideMultiply(WideFromPacked(zi), WideFromPacked(zi));
         if (Escaped(zr2, zi2) || n == view.iterationLimit)
             return n;
-        if (SameState(zr, zi, savedR, savedI))
+        difference = WideSubtract(zr2, zi2);
+        if (((zr ^ savedR) | (zi ^ savedI)) == 0)
             return view.iterationLimit;  // periodic: it would run to the limit
         if (++sinceSaved == power) {
             savedR = zr;

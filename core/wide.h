@@ -39,17 +39,27 @@ constexpr Extended FromWide(Wide value)
     return Extended{value.significand, static_cast<uint16_t>(value.negative << 15 | value.exponent)};
 }
 
+// A narrowed value in one word, unique to its six-byte value, so that states compare as words: the
+// 40-bit significand in bits 63 to 24 (as a widened six-byte value has it), the sign in bit 16, the
+// extended exponent in bits 15 to 0. Zero is 0.
+using PackedReal = uint64_t;
+inline constexpr uint64_t kPackedSignificandMask = ~uint64_t{0xFFFFFF};
+
+constexpr Wide WideFromPacked(PackedReal value)
+{
+    const Wide unpacked{value & kPackedSignificandMask, static_cast<int32_t>(value & 0xFFFF),
+                        static_cast<uint32_t>(value >> 16 & 1)};
+    return value == 0 ? kWideZero : unpacked;
+}
+
 // The exact value significand × 2^(exponent - 16383 - 127), bit 127 of the significand set, rounded
 // to 64 bits to nearest, ties to even.
-inline Wide WideRound(uint32_t negative, int32_t exponent, WideUint128 significand)
+[[gnu::always_inline]] inline Wide WideRound(uint32_t negative, int32_t exponent, WideUint128 significand)
 {
     uint64_t kept = static_cast<uint64_t>(significand >> 64);
     const uint64_t rest = static_cast<uint64_t>(significand);
     const bool up = rest > kWideIntegerBit || (rest == kWideIntegerBit && (kept & 1) != 0);
     kept += up ? 1 : 0;
-    if (kept == 0) {  // carried out of the 64 bits: 1.000... one binade up
-        kept = kWideIntegerBit;
-        ++exponent;
-    }
-    return Wide{kept, exponent, negative};
+    const bool carried = kept == 0;  // out of the 64 bits: 1.000... one binade up
+    return Wide{carried ? kWideIntegerBit : kept, exponent + (carried ? 1 : 0), negative};
 }

@@ -4,7 +4,7 @@
 
 #include "core/wide.h"
 
-inline Wide WideMultiply(Wide a, Wide b)
+[[gnu::always_inline]] inline Wide WideMultiply(Wide a, Wide b)
 {
     const uint32_t negative = a.negative ^ b.negative;
     // Two significands of [2^63, 2^64) give a product of [2^126, 2^128): at most one shift to normalize.

@@ -122,10 +122,11 @@ TEST(WideArithmetic, NarrowingGivesTheSixByteBits)
             value = Extended{0, static_cast<uint16_t>(value.signExponent & 0x8000)};
         Real48 expected;
         const bool fits = TryFromExtended(value, expected);
-        Wide narrowed;
-        ASSERT_EQ(WideNarrow(ToWide(value), narrowed), fits) << trial;
+        bool tooLarge = false;
+        const PackedReal narrowed = WideNarrow(ToWide(value), tooLarge);
+        ASSERT_EQ(tooLarge, !fits) << trial;
         if (fits) {
-            ASSERT_EQ(FromWide(narrowed), ToExtended(expected)) << trial;
+            ASSERT_EQ(FromWide(WideFromPacked(narrowed)), ToExtended(expected)) << trial;
         }
     }
 }
@@ -150,10 +151,11 @@ TEST(WideArithmetic, NarrowingEdges)
     for (const NarrowingCase& c : cases) {
         Real48 expected;
         ASSERT_EQ(TryFromExtended(c.value, expected), c.fits);
-        Wide narrowed;
-        ASSERT_EQ(WideNarrow(ToWide(c.value), narrowed), c.fits);
+        bool tooLarge = false;
+        const PackedReal narrowed = WideNarrow(ToWide(c.value), tooLarge);
+        ASSERT_EQ(tooLarge, !c.fits);
         if (c.fits) {
-            EXPECT_EQ(FromWide(narrowed), ToExtended(expected));
+            EXPECT_EQ(FromWide(WideFromPacked(narrowed)), ToExtended(expected));
         }
     }
 }
