@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 
 namespace {
@@ -10,6 +11,11 @@ struct CharsetCase {
     uint8_t code;
     char32_t character;
 };
+
+void PrintTo(const CharsetCase& c, std::ostream* out)
+{
+    *out << "code " << int{c.code} << ", U+" << std::hex << static_cast<uint32_t>(c.character);
+}
 
 class PcCharsetTable : public testing::TestWithParam<CharsetCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 struct LetterboxCase {
@@ -9,6 +11,11 @@ struct LetterboxCase {
     ScreenShape shape;
     Placement expected;
 };
+
+void PrintTo(const LetterboxCase& c, std::ostream* out)
+{
+    *out << c.output.width << "x" << c.output.height << " at " << c.shape.aspect.width << ":" << c.shape.aspect.height;
+}
 
 class LetterboxTable : public testing::TestWithParam<LetterboxCase> {};
 
@@ -38,6 +45,11 @@ struct FirstWindowCase {
     ScreenShape shape;
     Extent expected;
 };
+
+void PrintTo(const FirstWindowCase& c, std::ostream* out)
+{
+    *out << c.usable.width << "x" << c.usable.height << " at " << c.shape.aspect.width << ":" << c.shape.aspect.height;
+}
 
 class FirstWindowTable : public testing::TestWithParam<FirstWindowCase> {};
 

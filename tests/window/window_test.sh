@@ -60,20 +60,33 @@ wait_viewer() {
 # Presses PrintScreen until the screenshot is the expected file, byte for byte (the picture may still
 # be drawing at first).
 expect_screenshot() {  # run, expected png, description
-    local run=$1 expected=$2 what=$3 shot
     for _ in $(seq 40); do
-        local before
-        before=$(find "$work/$run" -name 'mandel48-*.png' | wc -l)
-        xdotool key Print
-        for _ in $(seq 50); do
-            [ "$(find "$work/$run" -name 'mandel48-*.png' | wc -l)" -gt "$before" ] && break
-            sleep 0.1
-        done
-        shot=$(find "$work/$run" -name 'mandel48-*.png' | sort | tail -n 1)
-        [ -n "$shot" ] && cmp -s "$shot" "$expected" && return
+        take_screenshot "$1"
+        [ -n "$shot" ] && cmp -s "$shot" "$2" && return
         sleep 0.5
     done
-    fail "$what: the screenshot ${shot:-(none)} is not the headless runner's picture"
+    fail "$3: the screenshot ${shot:-(none)} is not the headless runner's picture"
+}
+
+# Takes a screenshot; sets shot to its path.
+take_screenshot() {  # run
+    local before
+    before=$(find "$work/$1" -name 'mandel48-*.png' | wc -l)
+    xdotool key Print
+    for _ in $(seq 50); do
+        [ "$(find "$work/$1" -name 'mandel48-*.png' | wc -l)" -gt "$before" ] && break
+        sleep 0.1
+    done
+    shot=$(find "$work/$1" -name 'mandel48-*.png' | sort | tail -n 1)
+}
+
+# Two screenshots a moment apart differ while a picture is being drawn.
+expect_drawing() {  # run, description
+    take_screenshot "$1"
+    local first=$shot
+    sleep 0.3
+    take_screenshot "$1"
+    [ -n "$first" ] && [ "$shot" != "$first" ] && ! cmp -s "$first" "$shot" || fail "$2: no picture was being drawn"
 }
 
 # The n commonest colours of an image, one "r,g,b" a line.
@@ -114,6 +127,7 @@ start_viewer close
 xdotool type --delay 30 30000
 xdotool key Return
 sleep 1
+expect_drawing close "closing the window"
 "$close_window" "$window" || fail "could not send the close message"
 wait_viewer
 [ "$status" -eq 255 ] || fail "closing the window: exit $status, expected 255"
@@ -127,6 +141,7 @@ start_viewer terminate
 xdotool type --delay 30 30000
 xdotool key Return
 sleep 1
+expect_drawing terminate "SIGTERM"
 kill -TERM "$viewer_pid"
 wait_viewer
 [ "$status" -eq 255 ] || fail "SIGTERM during a picture: exit $status, expected 255"
