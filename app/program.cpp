@@ -4,18 +4,20 @@
 #include "app/limit.h"
 #include "core/view.h"
 #include "picture/frame.h"
-#include "picture/render.h"
+#include "picture/sample_engine.h"
 #include "platform/platform.h"
 
 namespace {
 
 [[noreturn]] void DrawAndObeyKeys(Platform& platform, int16_t iterationLimit)
 {
+    SampleEngine engine;  // its workers count the samples ahead of the renderer
+    StartSampleEngine(engine, SampleThreadCount());
     ViewState view;
     ResetView(view);
     SetGraphicsMode(platform.machine);
     for (;;) {
-        RenderPicture(platform, view, iterationLimit);
+        RenderPicture(platform, engine, view, iterationLimit);
         while (!KeyWaiting(platform))
             WaitIdle(platform.machine);
         ObeyKey(platform, view, GetKey(platform));

@@ -31,10 +31,10 @@ Extended PlaneCoordinate(Extended width, int16_t planeOffset)
     return ExtendedDivide(ExtendedMultiply(width, ExtendedFromInt(planeOffset)), ExtendedFromInt(100));
 }
 
-int32_t EscapeIterationsFast(const EscapeView& view, int16_t planeX, int16_t planeY)
+int32_t EscapeIterationsOfPoint(Extended cRe, Extended cIm, int16_t iterationLimit)
 {
-    const Wide cr = ToWide(PlaneCoordinate(view.widthX, planeX));
-    const Wide ci = ToWide(PlaneCoordinate(view.widthY, planeY));
+    const Wide cr = ToWide(cRe);
+    const Wide ci = ToWide(cIm);
     PackedReal zr = 0;
     PackedReal zi = 0;
     Wide difference = kWideZero;  // zr² - zi², from the squares of the last escape test
@@ -52,11 +52,11 @@ int32_t EscapeIterationsFast(const EscapeView& view, int16_t planeX, int16_t pla
             return kEscapeOverflow;
         const Wide zr2 = WideMultiply(WideFromPacked(zr), WideFromPacked(zr));
         const Wide zi2 = WideMultiply(WideFromPacked(zi), WideFromPacked(zi));
-        if (Escaped(zr2, zi2) || n == view.iterationLimit)
+        if (Escaped(zr2, zi2) || n == iterationLimit)
             return n;
         difference = WideSubtract(zr2, zi2);
         if (((zr ^ savedR) | (zi ^ savedI)) == 0)
-            return view.iterationLimit;  // periodic: it would run to the limit
+            return iterationLimit;  // periodic: it would run to the limit
         if (++sinceSaved == power) {
             savedR = zr;
             savedI = zi;
@@ -64,6 +64,12 @@ int32_t EscapeIterationsFast(const EscapeView& view, int16_t planeX, int16_t pla
             sinceSaved = 0;
         }
     }
+}
+
+int32_t EscapeIterationsFast(const EscapeView& view, int16_t planeX, int16_t planeY)
+{
+    return EscapeIterationsOfPoint(PlaneCoordinate(view.widthX, planeX), PlaneCoordinate(view.widthY, planeY),
+                                   view.iterationLimit);
 }
 
 int16_t EscapeCountFast(const EscapeView& view, int16_t planeX, int16_t planeY)

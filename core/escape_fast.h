@@ -27,6 +27,9 @@ EscapeView SetUpEscapeView(const ViewState& view, int16_t iterationLimit);
 // The point of the plane for a cut offset, ((width × offset) / 100), exactly as the iteration computes it.
 Extended PlaneCoordinate(Extended width, int16_t planeOffset);
 
+// The iterations for the point c = (cRe, cIm) as PlaneCoordinate gives it, or kEscapeOverflow.
+int32_t EscapeIterationsOfPoint(Extended cRe, Extended cIm, int16_t iterationLimit);
+
 // The number of iterations EscapeIterationsSoftware runs for the plane offsets (x - panX, y - panY cut
 // to 16 bits), or kEscapeOverflow.
 int32_t EscapeIterationsFast(const EscapeView& view, int16_t planeX, int16_t planeY);

@@ -1,0 +1,319 @@
+// The engine against the straightforward renderer, every byte of the window equal: views at several
+// limits, deep zooms, zoomed out near overflow, pans past the 16-bit wrap, complete pictures and
+// pictures stopped by a key after a chosen number of blocks, on one, two and many threads; sequences
+// of pictures that reuse the cache; the overflow ending at the same block; a key stopping the workers.
+//
+// The straightforward walk takes its samples from EscapeCountFast, which the engine folder's other
+// tests hold to EscapeCount pixel by pixel, so that limit 32767 stays affordable; one case uses
+// EscapeCount itself.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <tuple>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "picture/blocks.h"
+#include "picture/render.h"
+#include "picture/sample_engine.h"
+
+namespace {
+
+struct ViewCase {
+    const char* name;
+    int zoomIns;
+    int zoomOuts;
+    int32_t panX;
+    int32_t panY;
+    int16_t limit;
+};
+
+ViewState MakeView(const ViewCase& c)
+{
+    ViewState view;
+    ResetView(view);
+    for (int zoom = 0; zoom < c.zoomIns; ++zoom)
+        ZoomIn(view);
+    for (int zoom = 0; zoom < c.zoomOuts; ++zoom)
+        ZoomOut(view);
+    PanBy(view, c.panX, c.panY);
+    return view;
+}
+
+constexpr int kComplete = -1;
+
+// Every sample of a view (x from -160 to 160), counted once per view and limit for all the tests.
+const std::vector<int16_t>& SamplesOf(const ViewState& view, int16_t limit)
+{
+    static std::map<std::tuple<std::vector<uint8_t>, int32_t, int32_t, int16_t>, std::vector<int16_t>> known;
+    std::vector<uint8_t> bounds;
+    for (const Real48& bound : {view.xMin, view.yMin, view.xMax, view.yMax})
+        bounds.insert(bounds.end(), bound.bytes.begin(), bound.bytes.end());
+    std::vector<int16_t>& samples = known[{bounds, view.panX, view.panY, limit}];
+    if (samples.empty()) {
+        const EscapeView escape = SetUpEscapeView(view, limit);
+        samples.resize(kSampleCount);
+        for (int16_t x = kLeftEdge; x <= kRightEnd; ++x)
+            for (int16_t y = kTopEdge; y < kBottomEnd; ++y)
+                samples[(x - kLeftEdge) * kSampleRows + (y - kTopEdge)] =
+                    EscapeCountFast(escape, PlaneOffset(x, view.panX), PlaneOffset(y, view.panY));
+    }
+    return samples;
+}
+
+// The straightforward renderer over those samples, stopped before block blocks + 1 (or not); polls
+// counts its key polls, also when a run-time error ends it.
+void RenderStraightforward(FrameBuffer& frame, const ViewState& view, int16_t limit, int blocks, int& polls)
+{
+    const std::vector<int16_t>& samples = SamplesOf(view, limit);
+    polls = 0;
+    RenderBlocks(
+        frame,
+        [&](int16_t x, int16_t y) {
+            const int16_t count = samples[(x - kLeftEdge) * kSampleRows + (y - kTopEdge)];
+            if (count == kEscapeOverflow)
+                AbortWithError(kErrorFloatingPointOverflow, kAtNarrowing);
+            return count;
+        },
+        [&] { return ++polls > blocks && blocks != kComplete; });
+}
+
+void RenderStraightforward(FrameBuffer& frame, const ViewState& view, int16_t limit, int blocks)
+{
+    int polls = 0;
+    RenderStraightforward(frame, view, limit, blocks, polls);
+}
+
+// A machine, its platform and an engine; a key typed before the engine's block blocks + 1.
+class EngineOnMachine {
+  public:
+    explicit EngineOnMachine(int threads)
+    {
+        StartSampleEngine(*engine, threads);
+        machine->observer = {this, [](void* context, KeyboardCall call) {
+                                 auto& self = *static_cast<EngineOnMachine*>(context);
+                                 if (call == KeyboardCall::Test && ++self.polls == self.keyAtPoll) {
+                                     self.countedAtKey = self.engine->counted.load();
+                                     TypeKey(*self.machine, KeyEntry{'+', 0x4E});
+                                 }
+                             }};
+    }
+
+    // Renders with the key after blocks blocks (or none), then takes the key again if one was typed.
+    void Render(const ViewState& view, int16_t limit, int blocks)
+    {
+        polls = 0;
+        keyAtPoll = blocks == kComplete ? -1 : blocks + 1;
+        RenderPicture(platform, *engine, view, limit);
+        if (blocks != kComplete) {
+            EXPECT_TRUE(KeyWaiting(platform)) << "the key is left waiting";
+            FlushTypeAhead(*machine);
+        }
+    }
+
+    std::unique_ptr<Machine> machine = std::make_unique<Machine>();
+    Platform platform{*machine};
+    std::unique_ptr<SampleEngine> engine = std::make_unique<SampleEngine>();
+    int polls = 0;
+    int keyAtPoll = -1;
+    int64_t countedAtKey = 0;
+};
+
+void ExpectSameWindow(const FrameBuffer& got, const FrameBuffer& expected)
+{
+    int differences = 0;
+    for (int address = 0; address < kFrameBytes; ++address) {
+        if (got.bytes[address].load() != expected.bytes[address].load() && ++differences <= 5)
+            ADD_FAILURE() << "byte " << address << ": engine " << int{got.bytes[address].load()} << ", expected "
+                          << int{expected.bytes[address].load()};
+    }
+    EXPECT_EQ(differences, 0);
+}
+
+struct PictureCase {
+    ViewCase view;
+    int blocks;  // drawn before the key, or kComplete
+};
+
+const PictureCase kPictures[] = {
+    {{"Default255", 0, 0, 0, 0, 255}, kComplete},
+    {{"Default256", 0, 0, 0, 0, 256}, kComplete},
+    {{"Default32767", 0, 0, 0, 0, 32767}, kComplete},
+    {{"Default32767StoppedInPass12", 0, 0, 0, 0, 32767}, 28 + 104 + 150},
+    {{"Default100StoppedAtOnce", 0, 0, 0, 0, 100}, 0},
+    {{"Default100StoppedInPass1", 0, 0, 0, 0, 100}, 17},
+    {{"Boundary6Zooms", 6, 0, 2384, -320, 600}, kComplete},
+    {{"Boundary6ZoomsStoppedInPass3", 6, 0, 2384, -320, 600}, 28 + 104 + 300},
+    {{"Cusp10Zooms", 10, 0, -12800, 0, 400}, kComplete},
+    {{"Deep40Zooms", 40, 0, 0, 30, 32767}, kComplete},
+    {{"MirrorRowsOffCentre", 3, 0, -200, 37, 1000}, kComplete},
+    {{"RowsAroundTheWrap", 14, 0, 0, 32718, 500}, kComplete},
+    {{"ColumnsPastTheWrap", 0, 0, 32700, -32800, 300}, kComplete},
+    {{"ZoomedOut125Times", 0, 125, 0, 0, 300}, kComplete},
+    {{"AllBoundsZero", 129, 0, 0, 0, 300}, kComplete},
+};
+
+class EnginePicture : public ::testing::TestWithParam<std::tuple<PictureCase, int>> {};
+
+TEST_P(EnginePicture, WritesTheStraightforwardWindow)
+{
+    const auto& [picture, threads] = GetParam();
+    const ViewState view = MakeView(picture.view);
+    EngineOnMachine run(threads);
+    run.Render(view, picture.view.limit, picture.blocks);
+    auto expected = std::make_unique<FrameBuffer>();
+    RenderStraightforward(*expected, view, picture.view.limit, picture.blocks);
+    ExpectSameWindow(run.machine->window, *expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, EnginePicture,
+                         ::testing::Combine(::testing::ValuesIn(kPictures), ::testing::Values(1, 2, 8)),
+                         [](const ::testing::TestParamInfo<std::tuple<PictureCase, int>>& param) {
+                             return std::string(std::get<0>(param.param).view.name) + "On" +
+                                    std::to_string(std::get<1>(param.param)) + "Threads";
+                         });
+
+TEST(EngineAgainstEscapeCount, DefaultViewAtLimit100)
+{
+    ViewState view;
+    ResetView(view);
+    EngineOnMachine run(4);
+    run.Render(view, 100, kComplete);
+    auto expected = std::make_unique<Machine>();
+    Platform platform{*expected};
+    RenderPicture(platform, view, 100);
+    ExpectSameWindow(run.machine->window, expected->window);
+}
+
+// The keys of a session: pans, Home, a zoom and back, a picture stopped early; each picture starts
+// from what the last one left, as in the program (only zooms clear the frame).
+TEST(EngineSession, EveryPictureOfASessionMatchesAndRepeatsCountNothing)
+{
+    struct Step {
+        ViewCase view;
+        int blocks;
+        bool clears;
+    };
+    const Step steps[] = {
+        {{"start", 0, 0, 0, 0, 2000}, kComplete, true},
+        {{"pan right", 0, 0, 50, 0, 2000}, kComplete, false},
+        {{"pan down", 0, 0, 50, 50, 2000}, 600, false},
+        {{"pan down again", 0, 0, 50, 100, 2000}, kComplete, false},
+        {{"home", 0, 0, 0, 0, 2000}, kComplete, false},
+        {{"zoom in", 1, 0, 0, 0, 2000}, kComplete, true},
+        {{"zoom back out", 0, 0, 0, 0, 2000}, kComplete, true},
+    };
+    for (const int threads : {1, 6}) {
+        EngineOnMachine run(threads);
+        auto expected = std::make_unique<FrameBuffer>();
+        for (const Step& step : steps) {
+            SCOPED_TRACE(std::string(step.view.name) + " on " + std::to_string(threads) + " threads");
+            if (step.clears) {
+                ClearScreen(run.machine->window);
+                ClearScreen(*expected);
+            }
+            const int64_t countedBefore = run.engine->counted.load();
+            run.Render(MakeView(step.view), step.view.limit, step.blocks);
+            RenderStraightforward(*expected, MakeView(step.view), step.view.limit, step.blocks);
+            ExpectSameWindow(run.machine->window, *expected);
+            if (std::string(step.view.name) == "home" || std::string(step.view.name) == "zoom back out") {
+                EXPECT_EQ(run.engine->counted.load(), countedBefore) << "a view seen before is in the cache";
+            }
+        }
+    }
+}
+
+// On one thread nothing races: every distinct plane point (column offset, row offset without sign) is
+// counted exactly once, and a second picture of the same view counts nothing.
+TEST(EngineSession, EachDistinctSampleIsCountedOnce)
+{
+    ViewState view;
+    ResetView(view);
+    PanBy(view, 0, 30);  // rows -70 to 29 mirror rows -100 to -71... some rows have no image on screen
+    EngineOnMachine run(1);
+    run.Render(view, 1000, kComplete);
+    std::set<std::pair<int16_t, int16_t>> distinct;
+    for (int16_t x = kLeftEdge; x <= kRightEnd; ++x) {
+        for (int16_t y = kTopEdge; y < kBottomEnd; ++y) {
+            const int16_t offset = PlaneOffset(y, view.panY);
+            distinct.insert({PlaneOffset(x, view.panX), static_cast<int16_t>(offset < 0 ? -offset : offset)});
+        }
+    }
+    EXPECT_EQ(run.engine->counted.load(), static_cast<int64_t>(distinct.size()));
+    run.Render(view, 1000, kComplete);
+    EXPECT_EQ(run.engine->counted.load(), static_cast<int64_t>(distinct.size()));
+}
+
+// What a run-time error leaves: its number and location.
+struct Ending {
+    uint8_t exitCode = 0;
+    CodeLocation where{};
+};
+
+template <typename Action> Ending EndingOf(Action action)
+{
+    try {
+        action();
+    } catch (const ProgramEnd& end) {
+        return Ending{end.exitCode, end.where};
+    }
+    return Ending{};
+}
+
+struct OverflowCase {
+    const char* name;
+    ViewCase view;
+};
+
+class EngineOverflow : public ::testing::TestWithParam<std::tuple<OverflowCase, int>> {};
+
+TEST_P(EngineOverflow, EndsWith205AtTheSameBlockWithTheSameWindow)
+{
+    const auto& [overflow, threads] = GetParam();
+    const ViewState view = MakeView(overflow.view);
+    EngineOnMachine run(threads);
+    const Ending got = EndingOf([&] { run.Render(view, overflow.view.limit, kComplete); });
+    auto expected = std::make_unique<FrameBuffer>();
+    int expectedPolls = 0;
+    const Ending wanted =
+        EndingOf([&] { RenderStraightforward(*expected, view, overflow.view.limit, kComplete, expectedPolls); });
+    ASSERT_EQ(wanted.exitCode, kErrorFloatingPointOverflow);
+    EXPECT_EQ(got.exitCode, kErrorFloatingPointOverflow);
+    EXPECT_EQ(got.where.segment, kAtNarrowing.segment);
+    EXPECT_EQ(got.where.offset, kAtNarrowing.offset);
+    EXPECT_EQ(run.polls, expectedPolls) << "the block where it ended";
+    ExpectSameWindow(run.machine->window, *expected);
+}
+
+const OverflowCase kOverflows[] = {
+    {"AtTheFirstSample", {"", 0, 126, 0, 0, 300}},
+    // Column offsets past 100 and the last row overflow: the first four blocks are drawn first.
+    {"AtTheFifthBlock", {"", 0, 126, -100, -1, 300}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Overflows, EngineOverflow,
+                         ::testing::Combine(::testing::ValuesIn(kOverflows), ::testing::Values(1, 2, 8)),
+                         [](const ::testing::TestParamInfo<std::tuple<OverflowCase, int>>& param) {
+                             return std::string(std::get<0>(param.param).name) + "On" +
+                                    std::to_string(std::get<1>(param.param)) + "Threads";
+                         });
+
+// A key at limit 32767 on a view whose samples take long: the workers begin no new sample once the
+// renderer has seen it (at most the ones claimed at that moment), and the call returns with the key
+// waiting.
+TEST(EngineKey, StopsTheWorkersPromptlyAtLimit32767)
+{
+    const int threads = 8;
+    EngineOnMachine run(threads);
+    const ViewState view = MakeView({"", 6, 0, 2384, -320, 32767});
+    run.Render(view, 32767, 28 + 104 + 200);
+    const int64_t afterKey = run.engine->counted.load() - run.countedAtKey;
+    EXPECT_LE(afterKey, threads) << "samples counted after the key";
+    EXPECT_LT(run.engine->counted.load(), 2000);
+}
+
+}  // namespace
