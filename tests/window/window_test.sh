@@ -14,7 +14,9 @@ done
 work=$(mktemp -d)
 xvfb_pid=
 viewer_pid=
+typist=
 cleanup() {
+    [ -n "$typist" ] && kill "$typist" 2>/dev/null
     [ -n "$viewer_pid" ] && kill -KILL "$viewer_pid" 2>/dev/null
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
     rm -rf "$work"
@@ -28,7 +30,8 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "FAIL: Xvfb did not start: $(cat "$work/xvfb.log")"; exit 1; }
-export DISPLAY=:$(cat "$work/display")
+DISPLAY=:$(cat "$work/display")
+export DISPLAY
 unset WAYLAND_DISPLAY
 # In a sanitizer build: the libraries SDL loads for the display and unloads again at its end leave
 # allocations behind that the leak checker cannot trace; the viewer's own memory is checked by its
@@ -143,6 +146,7 @@ expect_drawing close "closing the window" "$work/deep/0001.png" "$work/deep/0002
 wait_viewer
 kill "$typist" 2>/dev/null
 wait "$typist" 2>/dev/null
+typist=
 [ "$status" -eq 255 ] || fail "closing the window: exit $status, expected 255"
 
 # Run 3: SIGINT while the program waits at the prompt.
