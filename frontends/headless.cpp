@@ -75,30 +75,14 @@ bool ParseArguments(int argc, char** argv, Options& options)
     return true;
 }
 
-void AppendUtf8(std::string& text, char32_t character)
-{
-    if (character < 0x80) {
-        text += static_cast<char>(character);
-    } else if (character < 0x800) {
-        text += static_cast<char>(0xC0 | character >> 6);
-        text += static_cast<char>(0x80 | (character & 0x3F));
-    } else {
-        text += static_cast<char>(0xE0 | character >> 12);
-        text += static_cast<char>(0x80 | (character >> 6 & 0x3F));
-        text += static_cast<char>(0x80 | (character & 0x3F));
-    }
-}
-
 std::string ScreenText(const Machine& machine)
 {
     std::string text;
     int rows = ReportedTextRows(machine).value_or(kTextRows);
     for (int row = 0; row < rows; ++row) {
         std::string line;
-        for (int column = 0; column < kTextColumns; ++column) {
-            uint8_t character = ReadTextCell(machine, row, column).character;
-            AppendUtf8(line, character == 0 ? U' ' : PcCharToUnicode(character));
-        }
+        for (int column = 0; column < kTextColumns; ++column)
+            AppendUtf8(line, PcCharToUnicode(ReadTextCell(machine, row, column).character));
         line.erase(line.find_last_not_of(' ') + 1);
         text += line + '\n';
     }

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "frontends/pc_charset.h"
+#include "frontends/pc_keys.h"
 
 namespace {
 
@@ -12,26 +13,22 @@ struct NamedKey {
     KeyEntry key;
 };
 
-// The codes a PC keyboard gives: a character and its scan code, or 0 and the scan code.
 constexpr std::array kNamedKeys{
-    NamedKey{"Enter", {13, 0x1C}},   NamedKey{"Esc", {27, 0x01}},    NamedKey{"Backspace", {8, 0x0E}},
-    NamedKey{"Tab", {9, 0x0F}},      NamedKey{"Home", {0, 71}},      NamedKey{"Up", {0, 72}},
-    NamedKey{"PgUp", {0, 73}},       NamedKey{"Left", {0, 75}},      NamedKey{"Right", {0, 77}},
-    NamedKey{"End", {0, 79}},        NamedKey{"Down", {0, 80}},      NamedKey{"PgDn", {0, 81}},
-    NamedKey{"Ins", {0, 82}},        NamedKey{"Del", {0, 83}},       NamedKey{"F1", {0, 59}},
-    NamedKey{"F2", {0, 60}},         NamedKey{"F3", {0, 61}},        NamedKey{"F4", {0, 62}},
-    NamedKey{"F5", {0, 63}},         NamedKey{"F6", {0, 64}},        NamedKey{"F7", {0, 65}},
-    NamedKey{"F8", {0, 66}},         NamedKey{"F9", {0, 67}},        NamedKey{"F10", {0, 68}},
+    NamedKey{"Enter", kPcEnter},
+    NamedKey{"Esc", kPcEscape},
+    NamedKey{"Backspace", kPcBackspace},
+    NamedKey{"Tab", kPcTab},
+    NamedKey{"Home", {0, kScanHome}},
+    NamedKey{"Up", {0, kScanUp}},
+    NamedKey{"PgUp", {0, kScanPageUp}},
+    NamedKey{"Left", {0, kScanLeft}},
+    NamedKey{"Right", {0, kScanRight}},
+    NamedKey{"End", {0, kScanEnd}},
+    NamedKey{"Down", {0, kScanDown}},
+    NamedKey{"PgDn", {0, kScanPageDown}},
+    NamedKey{"Ins", {0, kScanInsert}},
+    NamedKey{"Del", {0, kScanDelete}},
 };
-
-// Scan codes of the letters A to Z, for the Ctrl+letter keys.
-constexpr std::array<uint8_t, 26> kLetterScanCodes{
-    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,
-};
-
-constexpr KeyEntry kEnter{13, 0x1C};
-constexpr KeyEntry kTab{9, 0x0F};
 
 std::optional<ScriptKey> LookUpName(std::string_view name)
 {
@@ -39,11 +36,14 @@ std::optional<ScriptKey> LookUpName(std::string_view name)
         if (named.name == name)
             return ScriptKey{named.key};
     }
+    for (int number = 1; number <= 10; ++number) {
+        if (name == "F" + std::to_string(number))
+            return ScriptKey{{0, static_cast<uint8_t>(kScanF1 + number - 1)}};
+    }
     if (name == "Ctrl-Break")
         return ScriptKey{{0, 0}, true};
     if (name.size() == 6 && name.starts_with("Ctrl-") && name[5] >= 'A' && name[5] <= 'Z') {
-        int letter = name[5] - 'A';
-        return ScriptKey{{static_cast<uint8_t>(letter + 1), kLetterScanCodes[letter]}};
+        return ScriptKey{PcCtrlLetter(name[5] - 'A')};
     }
     return std::nullopt;
 }
@@ -93,11 +93,11 @@ private:
             return ParseName();
         if (first == '\r' || first == '\n') {
             m_index += (first == '\r' && Peek(1) == '\n') ? 2 : 1;
-            return Add(ScriptKey{kEnter});
+            return Add(ScriptKey{kPcEnter});
         }
         if (first == '\t') {
             ++m_index;
-            return Add(ScriptKey{kTab});
+            return Add(ScriptKey{kPcTab});
         }
         ParseCharacter();
     }

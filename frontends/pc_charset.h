@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 // Codes 1 to 31 and 127 are their screen pictographs, not control characters; code 0 shows as a blank.
@@ -17,3 +18,6 @@ std::optional<uint8_t> UnicodeToPcChar(char32_t character);
 // One UTF-8 character starting at text[index]; moves index past it. A malformed sequence gives nullopt
 // and index moves past its bad bytes.
 std::optional<char32_t> DecodeUtf8Character(std::string_view text, size_t& index);
+
+// Appends the character to text in UTF-8.
+void AppendUtf8(std::string& text, char32_t character);

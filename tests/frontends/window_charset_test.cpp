@@ -51,6 +51,17 @@ TEST(PcCharset, EveryCodeButZeroHasItsOwnCharacterAndComesBack)
     }
 }
 
+TEST(PcCharset, Utf8WritesWhatItReadsBack)
+{
+    for (char32_t character : {U'a', U'\u00e9', U'\u2591', U'\U0001F600'}) {
+        std::string text;
+        AppendUtf8(text, character);
+        size_t index = 0;
+        EXPECT_EQ(DecodeUtf8Character(text, index), character);
+        EXPECT_EQ(index, text.size());
+    }
+}
+
 TEST(PcCharset, CharactersOutsideTheSetHaveNoCode)
 {
     for (char32_t character : {U'€', U'ł', U'\u0000', U'\n', U'😀', U'\u0100'})
