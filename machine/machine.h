@@ -21,6 +21,12 @@ inline constexpr uint8_t kGraphicsMode = 0x13;  // 320 by 200, 256 colours
 inline constexpr int kTextColumns = 80;
 inline constexpr int kTextRows = 25;
 inline constexpr uint8_t kDefaultTextAttribute = 0x07;
+
+// The control characters that the teletype and the console act on rather than show.
+inline constexpr uint8_t kBell = 7;
+inline constexpr uint8_t kBackspace = 8;
+inline constexpr uint8_t kLineFeed = 10;
+inline constexpr uint8_t kCarriageReturn = 13;
 inline constexpr int kTypeAheadCapacity = 15;
 inline constexpr int kFrameBytes = 65536;
 inline constexpr int kScreenWidth = 320;
