@@ -1,10 +1,12 @@
-// Arbitrary bytes as keys typed into the number reader. Every run must end in one of four ways: a
-// number, run-time error 106, Ctrl-Break's exit code 255, or the keys running out. Anything else
+// Arbitrary bytes as keys typed at the prompt for the iteration limit. Every run must end in one of
+// four ways: a limit of at least 1 (smaller ones are refused and asked for again), run-time error 106,
+// Ctrl-Break's exit code 255, or the keys running out. Anything else
 // (another end, a crash, a hang, a broken console) aborts.
 
 #include <cstdlib>
 #include <memory>
 
+#include "app/limit.h"
 #include "platform/platform.h"
 #include "tests/platform/scripted_keys.h"
 
@@ -72,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         StartUp(platform);
         FollowScript(*machine, script);
         for (int i = 0; i < kMostNumbers; ++i) {
-            ReadNumberLine(platform);
+            Require(ReadIterationLimit(platform) >= 1);
             CheckConsole(platform);
             Require(!platform.input.lineHandedOn);
         }
