@@ -31,7 +31,7 @@ test-sanitize:
 # The suites that run threads, under ThreadSanitizer.
 test-thread: setup
 	@cmake -S . -B build-thread -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMANDEL48_SANITIZE=thread $(CMAKE_ARGS) >/dev/null
-	@cmake --build build-thread -j $(JOBS)
+	@cmake --build build-thread -j $(JOBS) --target threaded-tests
 	@ctest --test-dir build-thread --output-on-failure -j $(JOBS) -L threads
 
 # The line-input fuzzer, for a bounded time (FUZZ_SECONDS).
