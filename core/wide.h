@@ -56,10 +56,11 @@ constexpr Wide WideFromPacked(PackedReal value)
 // to 64 bits to nearest, ties to even.
 [[gnu::always_inline]] inline Wide WideRound(uint32_t negative, int32_t exponent, WideUint128 significand)
 {
-    uint64_t kept = static_cast<uint64_t>(significand >> 64);
-    const uint64_t rest = static_cast<uint64_t>(significand);
-    const bool up = rest > kWideIntegerBit || (rest == kWideIntegerBit && (kept & 1) != 0);
-    kept += up ? 1 : 0;
-    const bool carried = kept == 0;  // out of the 64 bits: 1.000... one binade up
+    // Adding just under half (exactly half when the kept bits are odd) carries into them exactly when
+    // nearest-even rounds up; out of the 128 bits only from all ones: 1.000... one binade up.
+    const uint64_t odd = static_cast<uint64_t>(significand >> 64) & 1;
+    const WideUint128 rounded = significand + ((kWideIntegerBit - 1) + odd);
+    const bool carried = rounded < significand;
+    const uint64_t kept = static_cast<uint64_t>(rounded >> 64);
     return Wide{carried ? kWideIntegerBit : kept, exponent + (carried ? 1 : 0), negative};
 }

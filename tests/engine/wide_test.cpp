@@ -109,6 +109,46 @@ TEST(WideArithmetic, OperationsGiveTheSoftwareBits)
     }
 }
 
+// Sums at every distance of the exponents up to past the 128 bits of the exact sum: carries out of the
+// top (all-ones significands), ties and near-ties of the 64-bit rounding (a smaller operand whose last
+// bit falls just below the sum), cancellation at equal exponents where the smaller significand may be
+// on either side, and the sticky bits of operands shifted out.
+TEST(WideArithmetic, AdditionEdgesGiveTheSoftwareBits)
+{
+    std::mt19937_64 random{64};
+    const auto significand = [&](int kind) -> uint64_t {
+        switch (kind) {
+        case 0:
+            return kWideIntegerBit;
+        case 1:
+            return kWideIntegerBit | 1;
+        case 2:
+            return ~uint64_t{0};
+        case 3:
+            return kWideIntegerBit | (random() & ~uint64_t{0xFFFFFF});  // a six-byte value
+        case 4:
+            return ~uint64_t{0} << (random() % 64);
+        default:
+            return kWideIntegerBit | random();
+        }
+    };
+    for (int distance = 0; distance <= 140; ++distance) {
+        for (int trial = 0; trial < 400; ++trial) {
+            const Extended a = Make(trial % 2 != 0, static_cast<int>(random() % 16) - 8, significand(trial / 2 % 6));
+            const int exponentB = (a.signExponent & 0x7FFF) - kExtendedBias - distance;
+            const Extended b = Make(trial / 12 % 2 != 0, exponentB, significand(trial / 24 % 6));
+            const Wide wa = ToWide(a);
+            const Wide wb = ToWide(b);
+            ASSERT_EQ(Canonical(FromWide(WideAdd(wa, wb))), Canonical(ExtendedAdd(a, b))) << distance << " " << trial;
+            ASSERT_EQ(Canonical(FromWide(WideAdd(wb, wa))), Canonical(ExtendedAdd(b, a))) << distance << " " << trial;
+            ASSERT_EQ(Canonical(FromWide(WideSubtract(wa, wb))), Canonical(ExtendedSubtract(a, b)))
+                << distance << " " << trial;
+            ASSERT_EQ(Canonical(FromWide(WideSubtract(wb, wa))), Canonical(ExtendedSubtract(b, a)))
+                << distance << " " << trial;
+        }
+    }
+}
+
 TEST(WideArithmetic, NarrowingGivesTheSixByteBits)
 {
     Operands operands;
