@@ -3,6 +3,7 @@
 #include "core/wide_add.h"
 #include "core/wide_multiply.h"
 #include "core/wide_narrow.h"
+#include "core/wide_narrow_sum.h"
 
 namespace {
 
@@ -46,8 +47,8 @@ int32_t EscapeIterationsOfPoint(Extended cRe, Extended cIm, int16_t iterationLim
     for (int32_t n = 1;; ++n) {
         const Wide cross = WideMultiply(WideDouble(WideFromPacked(zr)), WideFromPacked(zi));
         bool tooLarge = false;
-        zr = WideNarrow(WideAdd(difference, cr), tooLarge);
-        zi = WideNarrow(WideAdd(cross, ci), tooLarge);
+        zr = WideNarrowSum(difference, cr, tooLarge);
+        zi = WideNarrowSum(cross, ci, tooLarge);
         if (tooLarge)
             return kEscapeOverflow;
         const Wide zr2 = WideMultiply(WideFromPacked(zr), WideFromPacked(zr));

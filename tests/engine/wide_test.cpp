@@ -12,6 +12,7 @@
 #include "core/wide_add.h"
 #include "core/wide_multiply.h"
 #include "core/wide_narrow.h"
+#include "core/wide_narrow_sum.h"
 
 namespace {
 
@@ -84,6 +85,20 @@ class Operands {
 // Zeros of either sign are all zero for the iteration: compare values, with +0 for every zero.
 Extended Canonical(Extended value) { return value.significand == 0 ? Extended{0, 0} : value; }
 
+// The narrowed sum against the software sum narrowed: the same six bytes, or too large for both.
+::testing::AssertionResult NarrowsAsTheSoftwareSum(Extended a, Extended b)
+{
+    Real48 expected;
+    const bool fits = TryFromExtended(ExtendedAdd(a, b), expected);
+    bool tooLarge = false;
+    const PackedReal narrowed = WideNarrowSum(ToWide(a), ToWide(b), tooLarge);
+    if (tooLarge != !fits)
+        return ::testing::AssertionFailure() << "too large: " << tooLarge;
+    if (fits && !(FromWide(WideFromPacked(narrowed)) == ToExtended(expected)))
+        return ::testing::AssertionFailure() << "narrowed to " << std::hex << narrowed;
+    return ::testing::AssertionSuccess();
+}
+
 TEST(WideArithmetic, RoundTripsExtendedValues)
 {
     Operands operands;
@@ -106,6 +121,7 @@ TEST(WideArithmetic, OperationsGiveTheSoftwareBits)
         ASSERT_EQ(Canonical(FromWide(WideSubtract(wa, wb))), Canonical(ExtendedSubtract(a, b))) << trial;
         ASSERT_EQ(Canonical(FromWide(WideMultiply(wa, wb))), Canonical(ExtendedMultiply(a, b))) << trial;
         ASSERT_EQ(Canonical(FromWide(WideDouble(wa))), Canonical(ExtendedMultiply(a, ExtendedFromInt(2)))) << trial;
+        ASSERT_TRUE(NarrowsAsTheSoftwareSum(a, b)) << trial;
     }
 }
 
@@ -128,15 +144,17 @@ TEST(WideArithmetic, AdditionEdgesGiveTheSoftwareBits)
             return kWideIntegerBit | (random() & ~uint64_t{0xFFFFFF});  // a six-byte value
         case 4:
             return ~uint64_t{0} << (random() % 64);
+        case 5:  // at and around a six-byte tie: bits 23 to 0 near 0x800000 or 0x7FFFFF
+            return kWideIntegerBit | (random() & ~uint64_t{0xFFFFFF}) | (0x7FFFFF + random() % 3);
         default:
             return kWideIntegerBit | random();
         }
     };
     for (int distance = 0; distance <= 140; ++distance) {
-        for (int trial = 0; trial < 400; ++trial) {
-            const Extended a = Make(trial % 2 != 0, static_cast<int>(random() % 16) - 8, significand(trial / 2 % 6));
+        for (int trial = 0; trial < 490; ++trial) {
+            const Extended a = Make(trial % 2 != 0, static_cast<int>(random() % 16) - 8, significand(trial / 2 % 7));
             const int exponentB = (a.signExponent & 0x7FFF) - kExtendedBias - distance;
-            const Extended b = Make(trial / 12 % 2 != 0, exponentB, significand(trial / 24 % 6));
+            const Extended b = Make(trial / 12 % 2 != 0, exponentB, significand(trial / 14 % 7));
             const Wide wa = ToWide(a);
             const Wide wb = ToWide(b);
             ASSERT_EQ(Canonical(FromWide(WideAdd(wa, wb))), Canonical(ExtendedAdd(a, b))) << distance << " " << trial;
@@ -145,6 +163,8 @@ TEST(WideArithmetic, AdditionEdgesGiveTheSoftwareBits)
                 << distance << " " << trial;
             ASSERT_EQ(Canonical(FromWide(WideSubtract(wb, wa))), Canonical(ExtendedSubtract(b, a)))
                 << distance << " " << trial;
+            ASSERT_TRUE(NarrowsAsTheSoftwareSum(a, b)) << distance << " " << trial;
+            ASSERT_TRUE(NarrowsAsTheSoftwareSum(b, a)) << distance << " " << trial;
         }
     }
 }
