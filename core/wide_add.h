@@ -1,23 +1,16 @@
 #pragma once
 
 // Addition of unpacked extended values, rounded to 64 bits like ExtendedAdd (subtraction adds the
-// negated value). The exact sum is formed in 128 bits with the larger operand one place below the
-// top, so that a carry needs no case of its own: one normalisation serves carries, no change and
-// cancellation alike. The smaller operand's bits shifted out below the 128 are kept as one sticky
-// bit, which rounding sees; with 62 bits below the rounding place it cannot move a result across a
-// tie. Written without branches on the operands: in the iteration the signs and the distance of the
-// exponents change from step to step.
+// negated value). The exact sum is formed in 128 bits, the smaller operand's bits shifted out below
+// them kept as one sticky bit, which rounding sees; with 63 bits below the rounding place it cannot
+// move a result across a tie. Each case needs at most a shift by one place to normalise, except a
+// difference of operands at most one binade apart, which may cancel many bits: that one is exact in
+// 65 bits and normalised there. The three cases are formed side by side and one is chosen, so that
+// no step waits for a count of leading zeros of 128 bits.
 
 #include <bit>
 
 #include "core/wide.h"
-
-[[gnu::always_inline]] inline int WideLeadingZeros(WideUint128 value)
-{
-    const uint64_t high = static_cast<uint64_t>(value >> 64);
-    const int low = 64 + std::countl_zero(static_cast<uint64_t>(value));
-    return high != 0 ? std::countl_zero(high) : low;
-}
 
 [[gnu::always_inline]] inline Wide WideAdd(Wide a, Wide b)
 {
@@ -29,21 +22,43 @@
     const uint64_t smaller = swap ? a.significand : b.significand;
     const int32_t exponent = swap ? b.exponent : a.exponent;
     const uint32_t negative = swap ? b.negative : a.negative;
-
-    // Past 63 places the smaller significand's lowest bits fall out below bit 0 and are kept as the
-    // sticky bit 0; past 126 nothing but that bit is left.
     const uint64_t distanceRaw = static_cast<uint64_t>(swap ? -exponentDifference : exponentDifference);
-    const uint32_t distance = static_cast<uint32_t>(distanceRaw < 127 ? distanceRaw : 127);
-    const uint64_t lostBits = smaller << ((127 - distance) & 63);
-    const uint64_t sticky = distance > 63 && lostBits != 0 ? 1 : 0;
-    const WideUint128 aligned = ((WideUint128{smaller} << 63) >> distance) | sticky;
+    const bool like = a.negative == b.negative;
 
-    // For unlike signs the difference, never below zero as the larger magnitude comes first.
-    const WideUint128 top = WideUint128{larger} << 63;
-    const WideUint128 sum = a.negative == b.negative ? top + aligned : top - aligned;
-    const int shift = WideLeadingZeros(sum);  // 0 after a carry, 1 without, more after cancellation
-    const Wide result = WideRound(negative, exponent + 1 - shift, sum << (shift & 127));
-    return sum == 0 ? kWideZero : result;  // exact cancellation, or zero plus zero
+    // The smaller significand placed below the larger one's in 128 bits. Past 64 places its lowest
+    // bits fall out and are kept as the sticky bit 0; past 127 only that bit is left.
+    const uint32_t distance = static_cast<uint32_t>(distanceRaw < 127 ? distanceRaw : 127);
+    const uint64_t lostBits = smaller << ((128 - distance) & 63);
+    const uint64_t sticky = distance > 64 && lostBits != 0 ? 1 : 0;
+    const WideUint128 aligned = ((WideUint128{smaller} << 64) >> distance) | sticky;
+    const WideUint128 top = WideUint128{larger} << 64;
+
+    // Like signs: a carry out of the top moves the sum one place right, the bit shifted out sticky.
+    const WideUint128 sum = top + aligned;
+    const bool carried = sum < top;
+    const WideUint128 likeSum = carried ? (sum >> 1 | (sum & 1) | WideUint128{1} << 127) : sum;
+
+    // Unlike signs, distance 2 or more: the difference keeps bit 126 at least.
+    const WideUint128 difference = top - aligned;
+    const bool keptTop = (difference >> 127) != 0;
+    const WideUint128 farDifference = keptTop ? difference : difference << 1;
+
+    // Unlike signs, distance 0 or 1: twice the difference is exact in 65 bits, the 65th set only at
+    // distance 1 when the difference keeps its top bit; without it, it only needs normalising.
+    const uint64_t twice = (larger << 1) - (distance == 0 ? smaller << 1 : smaller);
+    const bool twiceTop = distance == 1 && (larger << 1) >= smaller;
+    const int leading = std::countl_zero(twice);
+    const WideUint128 closeDifference = twiceTop ? (WideUint128{twice} << 63 | WideUint128{1} << 127)
+                                                 : WideUint128{twice << (leading & 63)} << 64;
+    const int32_t closeExponent = twiceTop ? exponent : exponent - 1 - leading;
+
+    const bool close = !like && distanceRaw < 2;
+    const WideUint128 exact = close ? closeDifference : (like ? likeSum : farDifference);
+    const int32_t exactExponent =
+        close ? closeExponent : exponent + (like ? (carried ? 1 : 0) : (keptTop ? 0 : -1));
+    const Wide result = WideRound(negative, exactExponent, exact);
+    const bool cancelled = close && twice == 0 && !twiceTop;  // exact cancellation, or zero plus zero
+    return cancelled || larger == 0 ? kWideZero : result;
 }
 
 constexpr Wide WideNegate(Wide value) { return Wide{value.significand, value.exponent, value.negative ^ 1}; }
