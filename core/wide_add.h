@@ -12,26 +12,63 @@
 
 #include "core/wide.h"
 
-[[gnu::always_inline]] inline Wide WideAdd(Wide a, Wide b)
+// Two addends by magnitude, as both the full and the narrowed addition take them.
+struct WideAddends {
+    uint64_t larger;
+    uint64_t smaller;
+    int32_t exponent;   // the larger one's
+    uint32_t negative;  // the larger one's, the sum's sign
+    uint64_t distance;  // of the exponents
+    bool like;          // signs
+};
+
+// The larger magnitude first: b's when its exponent is larger, or equal with a larger significand
+// (the borrow of comparing significands taken from the exponents' difference).
+[[gnu::always_inline]] inline WideAddends WideOrder(Wide a, Wide b)
 {
-    // The larger magnitude first: b's when its exponent is larger, or equal with a larger significand
-    // (the borrow of comparing significands taken from the exponents' difference).
     const int64_t exponentDifference = static_cast<int64_t>(a.exponent) - b.exponent;
     const bool swap = exponentDifference - (a.significand < b.significand ? 1 : 0) < 0;
-    const uint64_t larger = swap ? b.significand : a.significand;
-    const uint64_t smaller = swap ? a.significand : b.significand;
-    const int32_t exponent = swap ? b.exponent : a.exponent;
-    const uint32_t negative = swap ? b.negative : a.negative;
-    const uint64_t distanceRaw = static_cast<uint64_t>(swap ? -exponentDifference : exponentDifference);
-    const bool like = a.negative == b.negative;
+    return WideAddends{swap ? b.significand : a.significand, swap ? a.significand : b.significand,
+                       swap ? b.exponent : a.exponent, swap ? b.negative : a.negative,
+                       static_cast<uint64_t>(swap ? -exponentDifference : exponentDifference),
+                       a.negative == b.negative};
+}
+
+// Unlike signs at most one binade apart: twice the difference is exact in 65 bits, the 65th set only
+// at distance 1 when the difference keeps its top bit; without it, it only needs normalising. So the
+// difference is its leading 64 bits (bit 63 set unless the difference is zero) and at most one bit more.
+struct WideCloseDifference {
+    uint64_t leading;
+    uint64_t rest;  // the bit below them, in bit 63
+    int32_t exponent;
+    bool zero;
+};
+
+[[gnu::always_inline]] inline WideCloseDifference WideSubtractClose(const WideAddends& addends)
+{
+    const uint64_t larger = addends.larger;
+    const uint64_t smaller = addends.smaller;
+    const uint64_t twice = (larger << 1) - (addends.distance == 0 ? smaller << 1 : smaller);
+    const bool twiceTop = addends.distance == 1 && (larger << 1) >= smaller;
+    const int leadingZeros = std::countl_zero(twice);
+    return WideCloseDifference{twiceTop ? (twice >> 1 | kWideIntegerBit) : twice << (leadingZeros & 63),
+                               twiceTop ? twice << 63 : 0,
+                               twiceTop ? addends.exponent : addends.exponent - 1 - leadingZeros,
+                               twice == 0 && !twiceTop};
+}
+
+[[gnu::always_inline]] inline Wide WideAdd(Wide a, Wide b)
+{
+    const WideAddends addends = WideOrder(a, b);
+    const uint64_t smaller = addends.smaller;
 
     // The smaller significand placed below the larger one's in 128 bits. Past 64 places its lowest
     // bits fall out and are kept as the sticky bit 0; past 127 only that bit is left.
-    const uint32_t distance = static_cast<uint32_t>(distanceRaw < 127 ? distanceRaw : 127);
+    const auto distance = static_cast<uint32_t>(addends.distance < 127 ? addends.distance : 127);
     const uint64_t lostBits = smaller << ((128 - distance) & 63);
     const uint64_t sticky = distance > 64 && lostBits != 0 ? 1 : 0;
     const WideUint128 aligned = ((WideUint128{smaller} << 64) >> distance) | sticky;
-    const WideUint128 top = WideUint128{larger} << 64;
+    const WideUint128 top = WideUint128{addends.larger} << 64;
 
     // Like signs: a carry out of the top moves the sum one place right, the bit shifted out sticky.
     const WideUint128 sum = top + aligned;
@@ -43,22 +80,15 @@
     const bool keptTop = (difference >> 127) != 0;
     const WideUint128 farDifference = keptTop ? difference : difference << 1;
 
-    // Unlike signs, distance 0 or 1: twice the difference is exact in 65 bits, the 65th set only at
-    // distance 1 when the difference keeps its top bit; without it, it only needs normalising.
-    const uint64_t twice = (larger << 1) - (distance == 0 ? smaller << 1 : smaller);
-    const bool twiceTop = distance == 1 && (larger << 1) >= smaller;
-    const int leading = std::countl_zero(twice);
-    const WideUint128 closeDifference = twiceTop ? (WideUint128{twice} << 63 | WideUint128{1} << 127)
-                                                 : WideUint128{twice << (leading & 63)} << 64;
-    const int32_t closeExponent = twiceTop ? exponent : exponent - 1 - leading;
-
-    const bool close = !like && distanceRaw < 2;
-    const WideUint128 exact = close ? closeDifference : (like ? likeSum : farDifference);
-    const int32_t exactExponent =
-        close ? closeExponent : exponent + (like ? (carried ? 1 : 0) : (keptTop ? 0 : -1));
-    const Wide result = WideRound(negative, exactExponent, exact);
-    const bool cancelled = close && twice == 0 && !twiceTop;  // exact cancellation, or zero plus zero
-    return cancelled || larger == 0 ? kWideZero : result;
+    const WideCloseDifference closeDifference = WideSubtractClose(addends);
+    const bool close = !addends.like && addends.distance < 2;
+    const WideUint128 closeSignificand = WideUint128{closeDifference.leading} << 64 | closeDifference.rest;
+    const WideUint128 exact = close ? closeSignificand : (addends.like ? likeSum : farDifference);
+    const int32_t exactExponent = close ? closeDifference.exponent
+                                        : addends.exponent + (addends.like ? (carried ? 1 : 0) : (keptTop ? 0 : -1));
+    const Wide result = WideRound(addends.negative, exactExponent, exact);
+    const bool zero = (close && closeDifference.zero) || addends.larger == 0;  // cancelled, or zero plus zero
+    return zero ? kWideZero : result;
 }
 
 constexpr Wide WideNegate(Wide value) { return Wide{value.significand, value.exponent, value.negative ^ 1}; }

@@ -10,8 +10,6 @@
 // orbit near a fixed point has z² close to -c) may cancel many bits, but then the difference is exact.
 // Only sums whose bits 22 to 0 are all ones take the full addition.
 
-#include <bit>
-
 #include "core/wide_add.h"
 #include "core/wide_narrow.h"
 
@@ -19,17 +17,12 @@
 
 [[gnu::always_inline]] inline PackedReal WideNarrowSum(Wide a, Wide b, bool& tooLarge)
 {
-    const int64_t exponentDifference = static_cast<int64_t>(a.exponent) - b.exponent;
-    const bool swap = exponentDifference - (a.significand < b.significand ? 1 : 0) < 0;
-    const uint64_t larger = swap ? b.significand : a.significand;
-    const uint64_t smaller = swap ? a.significand : b.significand;
-    const int32_t exponent = swap ? b.exponent : a.exponent;
-    const uint32_t negative = swap ? b.negative : a.negative;
-    const uint64_t distanceRaw = static_cast<uint64_t>(swap ? -exponentDifference : exponentDifference);
-    const bool like = a.negative == b.negative;
+    const WideAddends addends = WideOrder(a, b);
+    const uint64_t larger = addends.larger;
+    const uint64_t smaller = addends.smaller;
 
     // Past 65 places the smaller significand counts only as not zero, as it does at 65.
-    const uint32_t distance = static_cast<uint32_t>(distanceRaw < 65 ? distanceRaw : 65);
+    const auto distance = static_cast<uint32_t>(addends.distance < 65 ? addends.distance : 65);
     const uint64_t shiftedButOne = distance <= 64 ? smaller >> ((distance - 1) & 63) : 0;  // distance >= 1
     const uint64_t shifted = distance == 0 ? smaller : shiftedButOne >> 1;
 
@@ -44,23 +37,18 @@
     const uint64_t kept = difference >> 63;
     const uint64_t unlikeCut = kept != 0 ? difference : (larger << 1) - shiftedButOne - lostButOne;
 
-    // Unlike signs, distance 0 or 1: twice the difference is exact in 65 bits, the 65th set only at
-    // distance 1 when the difference keeps its top bit. Without it, all bits are exact and only
-    // need normalising; with it, the last bit is the one cut off.
-    const uint64_t twiceSmaller = distance == 0 ? smaller << 1 : smaller;
-    const uint64_t twice = (larger << 1) - twiceSmaller;
-    const bool top = distance == 1 && (larger << 1) >= smaller;
-    const int leading = std::countl_zero(twice);
-    const uint64_t closeCut = top ? (twice >> 1 | kWideIntegerBit) : twice << (leading & 63);
-    const int32_t closeExponent = twice == 0 && !top ? kWideZeroExponent : exponent - (top ? 0 : 1 + leading);
+    // Unlike signs, distance 0 or 1: the exact difference, cut to its leading 64 bits.
+    const WideCloseDifference closeDifference = WideSubtractClose(addends);
+    const uint64_t closeCut = closeDifference.leading;
+    const int32_t closeExponent = closeDifference.zero ? kWideZeroExponent : closeDifference.exponent;
 
-    const bool close = !like && distanceRaw < 2;
-    const uint64_t farCut = like ? likeCut : unlikeCut;
+    const bool close = !addends.like && addends.distance < 2;
+    const uint64_t farCut = addends.like ? likeCut : unlikeCut;
     const uint64_t cut = close ? closeCut : farCut;
     const int32_t cutExponent =
-        close ? closeExponent : exponent + static_cast<int32_t>(like ? carry : kept - 1);
+        close ? closeExponent : addends.exponent + static_cast<int32_t>(addends.like ? carry : kept - 1);
     const bool exact = (cut & 0x7FFFFF) != 0x7FFFFF;
     if (!exact) [[unlikely]]
         return WideNarrow(WideAddOutOfLine(a, b), tooLarge);
-    return WideNarrow(Wide{cut, cutExponent, negative}, tooLarge);
+    return WideNarrow(Wide{cut, cutExponent, addends.negative}, tooLarge);
 }
