@@ -9,6 +9,7 @@
 
 #include "core/escape_fast.h"
 #include "platform/ending.h"
+#include "tests/engine/view_case.h"
 
 namespace {
 
@@ -21,28 +22,6 @@ int32_t ReferenceIterations(const ViewState& view, int16_t limit, int16_t x, int
         EXPECT_EQ(end.exitCode, kErrorFloatingPointOverflow);
         return kEscapeOverflow;
     }
-}
-
-struct ViewCase {
-    const char* name;
-    int zoomIns;
-    int zoomOuts;
-    int32_t panX;
-    int32_t panY;
-    int16_t limit;
-    int stride;  // every stride-th column and row
-};
-
-ViewState MakeView(const ViewCase& c)
-{
-    ViewState view;
-    ResetView(view);
-    for (int zoom = 0; zoom < c.zoomIns; ++zoom)
-        ZoomIn(view);
-    for (int zoom = 0; zoom < c.zoomOuts; ++zoom)
-        ZoomOut(view);
-    PanBy(view, c.panX, c.panY);
-    return view;
 }
 
 class FastCount : public ::testing::TestWithParam<ViewCase> {};

@@ -20,29 +20,9 @@
 #include "picture/blocks.h"
 #include "picture/render.h"
 #include "picture/sample_engine.h"
+#include "tests/engine/view_case.h"
 
 namespace {
-
-struct ViewCase {
-    const char* name;
-    int zoomIns;
-    int zoomOuts;
-    int32_t panX;
-    int32_t panY;
-    int16_t limit;
-};
-
-ViewState MakeView(const ViewCase& c)
-{
-    ViewState view;
-    ResetView(view);
-    for (int zoom = 0; zoom < c.zoomIns; ++zoom)
-        ZoomIn(view);
-    for (int zoom = 0; zoom < c.zoomOuts; ++zoom)
-        ZoomOut(view);
-    PanBy(view, c.panX, c.panY);
-    return view;
-}
 
 constexpr int kComplete = -1;
 
