@@ -94,7 +94,8 @@ void SetUpPicture(SampleEngine& engine, const ViewState& view, int16_t iteration
         count.store(kUnknown, std::memory_order_relaxed);
 }
 
-uint64_t CacheSlot(uint64_t key) { return (key * 0x9E3779B97F4A7C15) >> (64 - 19) & kCacheMask; }
+// Fibonacci hashing: the top kCacheEntryBits bits of the key times 2^64 divided by the golden ratio.
+uint64_t CacheSlot(uint64_t key) { return (key * 0x9E3779B97F4A7C15) >> (64 - kCacheEntryBits); }
 
 int16_t CountOf(uint64_t entry) { return static_cast<int16_t>(entry & kEntryCountMask); }
 

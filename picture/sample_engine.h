@@ -29,7 +29,8 @@
 inline constexpr int kSampleColumns = kScreenWidth + 1;
 inline constexpr int kSampleRows = kScreenHeight;
 inline constexpr int kSampleCount = kSampleColumns * kSampleRows;
-inline constexpr int kCacheEntries = 1 << 19;
+inline constexpr int kCacheEntryBits = 19;
+inline constexpr int kCacheEntries = 1 << kCacheEntryBits;
 inline constexpr int kCacheScales = 63;
 
 struct CountScale {
