@@ -9,7 +9,7 @@ constexpr uint8_t kHomeScanCode = 71;
 constexpr uint8_t kEscape = 27;
 constexpr int32_t kPanStep = 50;
 
-} // namespace
+}  // namespace
 
 void ObeyKey(Platform& platform, ViewState& view, uint8_t key)
 {

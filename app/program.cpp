@@ -24,7 +24,7 @@ namespace {
     }
 }
 
-} // namespace
+}  // namespace
 
 int RunProgram(Machine& machine)
 {

@@ -92,9 +92,9 @@ void EnginePans(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["threads"] = threads;
-    state.counters["per pan"] = benchmark::Counter(10.0 * static_cast<double>(state.iterations()),
-                                                  benchmark::Counter::kIsIterationInvariantRate |
-                                                      benchmark::Counter::kInvert);
+    state.counters["per pan"] =
+        benchmark::Counter(10.0 * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void FastKernel(benchmark::State& state)
@@ -120,8 +120,8 @@ void FastKernel(benchmark::State& state)
     for (auto _ : state)
         for (const Point& point : escaping)
             benchmark::DoNotOptimize(EscapeIterationsFast(escape, point.planeX, point.planeY));
-    state.counters["iterations"] = benchmark::Counter(static_cast<double>(perPass),
-                                                     benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["iterations"] =
+        benchmark::Counter(static_cast<double>(perPass), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 std::string ProcessorName()
@@ -135,18 +135,26 @@ std::string ProcessorName()
 
 const bool kContext = [] {
     benchmark::AddCustomContext("processor", ProcessorName());
-    benchmark::AddCustomContext("engine threads (MANDEL48_THREADS or one per core)", std::to_string(SampleThreadCount()));
+    benchmark::AddCustomContext("engine threads (MANDEL48_THREADS or one per core)",
+                                std::to_string(SampleThreadCount()));
     return true;
 }();
 
 const int64_t kAllThreads = SampleThreadCount();
 
-BENCHMARK_CAPTURE(Straightforward, Default, kDefault)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(Straightforward, Default, kDefault)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK_CAPTURE(Engine, Default, kDefault)
     ->ArgsProduct({{100, 1000, 32767}, {1, kAllThreads}})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Straightforward, Default, kDefault)->Arg(32767)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(Engine, Boundary, kBoundary)->ArgsProduct({{32767}, {1, kAllThreads}})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(Engine, Boundary, kBoundary)
+    ->ArgsProduct({{32767}, {1, kAllThreads}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK_CAPTURE(Straightforward, Boundary, kBoundary)->Arg(32767)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(EnginePans)->Arg(1)->Arg(kAllThreads)->Unit(benchmark::kMillisecond);
 BENCHMARK(FastKernel)->Unit(benchmark::kMillisecond);

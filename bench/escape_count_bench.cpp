@@ -23,8 +23,7 @@ void Picture(benchmark::State& state, IterationCount count)
             for (int16_t x = -160; x < 160; ++x)
                 iterations += count(view, limit, x, y);
     }
-    state.counters["iterations"] =
-        benchmark::Counter(static_cast<double>(iterations), benchmark::Counter::kIsRate);
+    state.counters["iterations"] = benchmark::Counter(static_cast<double>(iterations), benchmark::Counter::kIsRate);
     state.counters["pixels"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * 64000, benchmark::Counter::kIsRate);
 }

@@ -26,16 +26,15 @@ int32_t EscapeIterations(const ViewState& view, int16_t iterationLimit, int16_t 
     for (;;) {
         const Real48 t = zr;
         // c is not kept: it is recomputed the same way, so to the same bits, in every iteration.
-        zr = Ops::Narrow(Ops::Add(
-            Ops::Subtract(Ops::Multiply(widen(zr), widen(zr)), Ops::Multiply(widen(zi), widen(zi))),
-            Ops::Divide(Ops::Multiply(Ops::Subtract(widen(view.xMax), widen(view.xMin)), planeX), hundred)));
-        zi = Ops::Narrow(Ops::Add(
-            Ops::Multiply(Ops::Multiply(widen(t), two), widen(zi)),
-            Ops::Divide(Ops::Multiply(Ops::Subtract(widen(view.yMax), widen(view.yMin)), planeY), hundred)));
+        zr = Ops::Narrow(
+            Ops::Add(Ops::Subtract(Ops::Multiply(widen(zr), widen(zr)), Ops::Multiply(widen(zi), widen(zi))),
+                     Ops::Divide(Ops::Multiply(Ops::Subtract(widen(view.xMax), widen(view.xMin)), planeX), hundred)));
+        zi = Ops::Narrow(
+            Ops::Add(Ops::Multiply(Ops::Multiply(widen(t), two), widen(zi)),
+                     Ops::Divide(Ops::Multiply(Ops::Subtract(widen(view.yMax), widen(view.yMin)), planeY), hundred)));
         ++n;
         // Escape is tested before the limit, on the stored values; exactly 4 does not escape.
-        if (Ops::Greater(Ops::Add(Ops::Multiply(widen(zr), widen(zr)), Ops::Multiply(widen(zi), widen(zi))),
-                         four))
+        if (Ops::Greater(Ops::Add(Ops::Multiply(widen(zr), widen(zr)), Ops::Multiply(widen(zi), widen(zi))), four))
             return n;
         if (n == iterationLimit)
             return n;

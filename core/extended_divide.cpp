@@ -6,8 +6,7 @@ Extended ExtendedDivide(Extended a, Extended b)
     const ExtendedParts y = UnpackOperand(b, kAtExtendedDivide);
     const bool negative = x.negative != y.negative;
     if (IsZero(y))
-        AbortWithError(IsZero(x) ? kErrorInvalidFloatingPointOperation : kErrorDivisionByZero,
-                       kAtExtendedDivide);
+        AbortWithError(IsZero(x) ? kErrorInvalidFloatingPointOperation : kErrorDivisionByZero, kAtExtendedDivide);
     if (IsZero(x))
         return SignedZero(negative);
 

@@ -19,8 +19,7 @@ long double ToLongDouble(Extended value)
 {
     long double result = 0;
     std::memcpy(&result, &value.significand, sizeof value.significand);
-    std::memcpy(reinterpret_cast<unsigned char*>(&result) + 8, &value.signExponent,
-                sizeof value.signExponent);
+    std::memcpy(reinterpret_cast<unsigned char*>(&result) + 8, &value.signExponent, sizeof value.signExponent);
     return result;
 }
 
@@ -28,8 +27,7 @@ Extended FromLongDouble(long double value)
 {
     Extended result;
     std::memcpy(&result.significand, &value, sizeof result.significand);
-    std::memcpy(&result.signExponent, reinterpret_cast<const unsigned char*>(&value) + 8,
-                sizeof result.signExponent);
+    std::memcpy(&result.signExponent, reinterpret_cast<const unsigned char*>(&value) + 8, sizeof result.signExponent);
     return result;
 }
 
@@ -52,9 +50,9 @@ void CheckStatus(const long double& value, CodeLocation where)
     if ((status & (kInvalidFlag | kZeroDivideFlag | kOverflowFlag)) == 0) [[likely]]
         return;
     ClearStatusFlags();
-    AbortWithError((status & kOverflowFlag) != 0     ? kErrorFloatingPointOverflow
-                   : (status & kZeroDivideFlag) != 0 ? kErrorDivisionByZero
-                                                     : kErrorInvalidFloatingPointOperation,
+    AbortWithError((status & kOverflowFlag) != 0         ? kErrorFloatingPointOverflow
+                       : (status & kZeroDivideFlag) != 0 ? kErrorDivisionByZero
+                                                         : kErrorInvalidFloatingPointOperation,
                    where);
 }
 
@@ -100,8 +98,7 @@ struct HardwareOps {
     // the x87 the slow 80-bit load of bits written in two pieces, which made widening the bulk of the work.
     static Value Widen(Real48 value)
     {
-        return static_cast<long double>(Real48WholeSignificand(value)) *
-               kPowersOfTwo.byExponent[value.bytes[0]];
+        return static_cast<long double>(Real48WholeSignificand(value)) * kPowersOfTwo.byExponent[value.bytes[0]];
     }
     static Value FromInt(int32_t value) { return value; }
     static Value Add(Value a, Value b) { return a + b; }

@@ -81,8 +81,7 @@ Uint128 ShiftRightJamming(Uint128 value, int32_t count)
 void Normalize(int32_t& exponent, Uint128& significand)
 {
     const uint64_t high = static_cast<uint64_t>(significand >> 64);
-    const int shift =
-        high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<uint64_t>(significand));
+    const int shift = high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<uint64_t>(significand));
     significand <<= shift;
     exponent -= shift;
 }

@@ -19,9 +19,8 @@ constexpr bool operator==(const Real48& a, const Real48& b) { return a.bytes == 
 // The three 16-bit words, low word first, in which the program writes its constants.
 constexpr Real48 Real48FromWords(uint16_t word0, uint16_t word1, uint16_t word2)
 {
-    return Real48{{static_cast<uint8_t>(word0), static_cast<uint8_t>(word0 >> 8),
-                   static_cast<uint8_t>(word1), static_cast<uint8_t>(word1 >> 8),
-                   static_cast<uint8_t>(word2), static_cast<uint8_t>(word2 >> 8)}};
+    return Real48{{static_cast<uint8_t>(word0), static_cast<uint8_t>(word0 >> 8), static_cast<uint8_t>(word1),
+                   static_cast<uint8_t>(word1 >> 8), static_cast<uint8_t>(word2), static_cast<uint8_t>(word2 >> 8)}};
 }
 
 constexpr uint16_t Real48Word(const Real48& value, int index)
@@ -52,7 +51,7 @@ inline constexpr Real48 kRealZero = Real48FromWords(0x0000, 0x0000, 0x0000);
 inline constexpr Real48 kRealOne = Real48FromWords(0x0081, 0x0000, 0x0000);
 inline constexpr Real48 kRealMinusOne = Real48FromWords(0x0081, 0x0000, 0x8000);
 
-Extended ToExtended(Real48 value);   // exact
+Extended ToExtended(Real48 value);    // exact
 Real48 FromExtended(Extended value);  // ends the program with run-time error 205 when too large
 // The narrowing without the ending: false when the value is too large for six bytes.
 bool TryFromExtended(Extended value, Real48& result);

@@ -18,16 +18,15 @@ struct ViewState {
 };
 
 void ResetView(ViewState& view);
-void ZoomIn(ViewState& view);   // halves the bounds: the picture grows about the plane's origin
-void ZoomOut(ViewState& view);  // doubles them; run-time error 205 when a bound no longer fits
+void ZoomIn(ViewState& view);                         // halves the bounds: the picture grows about the plane's origin
+void ZoomOut(ViewState& view);                        // doubles them; run-time error 205 when a bound no longer fits
 void PanBy(ViewState& view, int32_t dx, int32_t dy);  // 32-bit, wrapping
 
 // The plane offset of a centred screen coordinate: coordinate - pan in 32 bits, cut to its low 16 bits
 // read as signed. Far enough from the origin a column wraps to the other side of the plane.
 constexpr int16_t PlaneOffset(int16_t coordinate, int32_t pan)
 {
-    return static_cast<int16_t>(
-        static_cast<uint16_t>(static_cast<uint32_t>(coordinate) - static_cast<uint32_t>(pan)));
+    return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(coordinate) - static_cast<uint32_t>(pan)));
 }
 
 // The colour index (0 to 254) of the centred screen point (x, y): x = column - 160, y = row - 100.

@@ -28,8 +28,10 @@ struct WideAddends {
 {
     const int64_t exponentDifference = static_cast<int64_t>(a.exponent) - b.exponent;
     const bool swap = exponentDifference - (a.significand < b.significand ? 1 : 0) < 0;
-    return WideAddends{swap ? b.significand : a.significand, swap ? a.significand : b.significand,
-                       swap ? b.exponent : a.exponent, swap ? b.negative : a.negative,
+    return WideAddends{swap ? b.significand : a.significand,
+                       swap ? a.significand : b.significand,
+                       swap ? b.exponent : a.exponent,
+                       swap ? b.negative : a.negative,
                        static_cast<uint64_t>(swap ? -exponentDifference : exponentDifference),
                        a.negative == b.negative};
 }
@@ -51,10 +53,9 @@ struct WideCloseDifference {
     const uint64_t twice = (larger << 1) - (addends.distance == 0 ? smaller << 1 : smaller);
     const bool twiceTop = addends.distance == 1 && (larger << 1) >= smaller;
     const int leadingZeros = std::countl_zero(twice);
-    return WideCloseDifference{twiceTop ? (twice >> 1 | kWideIntegerBit) : twice << (leadingZeros & 63),
-                               twiceTop ? twice << 63 : 0,
-                               twiceTop ? addends.exponent : addends.exponent - 1 - leadingZeros,
-                               twice == 0 && !twiceTop};
+    return WideCloseDifference{
+        twiceTop ? (twice >> 1 | kWideIntegerBit) : twice << (leadingZeros & 63), twiceTop ? twice << 63 : 0,
+        twiceTop ? addends.exponent : addends.exponent - 1 - leadingZeros, twice == 0 && !twiceTop};
 }
 
 [[gnu::always_inline]] inline Wide WideAdd(Wide a, Wide b)
@@ -84,8 +85,8 @@ struct WideCloseDifference {
     const bool close = !addends.like && addends.distance < 2;
     const WideUint128 closeSignificand = WideUint128{closeDifference.leading} << 64 | closeDifference.rest;
     const WideUint128 exact = close ? closeSignificand : (addends.like ? likeSum : farDifference);
-    const int32_t exactExponent = close ? closeDifference.exponent
-                                        : addends.exponent + (addends.like ? (carried ? 1 : 0) : (keptTop ? 0 : -1));
+    const int32_t exactExponent =
+        close ? closeDifference.exponent : addends.exponent + (addends.like ? (carried ? 1 : 0) : (keptTop ? 0 : -1));
     const Wide result = WideRound(addends.negative, exactExponent, exact);
     const bool zero = (close && closeDifference.zero) || addends.larger == 0;  // cancelled, or zero plus zero
     return zero ? kWideZero : result;

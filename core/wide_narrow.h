@@ -16,7 +16,7 @@ inline constexpr int32_t kWideReal48Shift = kExtendedBias - 129;  // byte 0's bi
     const uint32_t carry = static_cast<uint32_t>(kept >> 40);  // all 40 bits were 1: one binade up
     const int32_t rounded = exponent + static_cast<int32_t>(carry);
     tooLarge |= rounded > 255;
-    const PackedReal packed = (kept >> carry) << 24 | uint64_t{value.negative} << 16 |
-                              static_cast<uint64_t>(rounded + kWideReal48Shift);
+    const PackedReal packed =
+        (kept >> carry) << 24 | uint64_t{value.negative} << 16 | static_cast<uint64_t>(rounded + kWideReal48Shift);
     return exponent <= 0 ? 0 : packed;  // below 2^-128, zero included: +0, sign dropped
 }

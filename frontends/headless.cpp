@@ -125,7 +125,7 @@ struct ShotWriter {
     }
 };
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -69,7 +69,7 @@ void BeforeKeyboardCall(void* context, KeyboardCall call)
         OnProgramWaits(driver, call);
 }
 
-} // namespace
+}  // namespace
 
 int RunScripted(Machine& machine, const std::vector<ScriptKey>& keys, const PictureSink& onPicture)
 {

@@ -14,20 +14,13 @@ struct NamedKey {
 };
 
 constexpr std::array kNamedKeys{
-    NamedKey{"Enter", kPcEnter},
-    NamedKey{"Esc", kPcEscape},
-    NamedKey{"Backspace", kPcBackspace},
-    NamedKey{"Tab", kPcTab},
-    NamedKey{"Home", {0, kScanHome}},
-    NamedKey{"Up", {0, kScanUp}},
-    NamedKey{"PgUp", {0, kScanPageUp}},
-    NamedKey{"Left", {0, kScanLeft}},
-    NamedKey{"Right", {0, kScanRight}},
-    NamedKey{"End", {0, kScanEnd}},
-    NamedKey{"Down", {0, kScanDown}},
-    NamedKey{"PgDn", {0, kScanPageDown}},
-    NamedKey{"Ins", {0, kScanInsert}},
-    NamedKey{"Del", {0, kScanDelete}},
+    NamedKey{"Enter", kPcEnter},         NamedKey{"Esc", kPcEscape},
+    NamedKey{"Backspace", kPcBackspace}, NamedKey{"Tab", kPcTab},
+    NamedKey{"Home", {0, kScanHome}},    NamedKey{"Up", {0, kScanUp}},
+    NamedKey{"PgUp", {0, kScanPageUp}},  NamedKey{"Left", {0, kScanLeft}},
+    NamedKey{"Right", {0, kScanRight}},  NamedKey{"End", {0, kScanEnd}},
+    NamedKey{"Down", {0, kScanDown}},    NamedKey{"PgDn", {0, kScanPageDown}},
+    NamedKey{"Ins", {0, kScanInsert}},   NamedKey{"Del", {0, kScanDelete}},
 };
 
 std::optional<ScriptKey> LookUpName(std::string_view name)
@@ -145,10 +138,7 @@ private:
 
     void Fail(size_t position, std::string message) { m_result.error = ScriptError{position, std::move(message)}; }
 
-    char Peek(size_t ahead) const
-    {
-        return m_index + ahead < m_script.size() ? m_script[m_index + ahead] : '\0';
-    }
+    char Peek(size_t ahead) const { return m_index + ahead < m_script.size() ? m_script[m_index + ahead] : '\0'; }
 
     std::string_view m_script;
     size_t m_index = 0;     // in bytes
@@ -158,9 +148,6 @@ private:
     ParsedScript m_result;
 };
 
-} // namespace
+}  // namespace
 
-ParsedScript ParseKeyScript(std::string_view script)
-{
-    return Parser{script}.Run();
-}
+ParsedScript ParseKeyScript(std::string_view script) { return Parser{script}.Run(); }

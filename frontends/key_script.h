@@ -14,7 +14,8 @@
 struct ScriptKey {
     KeyEntry key{};
     bool ctrlBreak = false;
-    std::optional<uint32_t> afterBlocks = std::nullopt;  // deliver while a picture is drawn, once it has drawn this many
+    std::optional<uint32_t> afterBlocks =
+        std::nullopt;  // deliver while a picture is drawn, once it has drawn this many
 };
 
 struct ScriptError {

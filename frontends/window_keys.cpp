@@ -16,37 +16,24 @@ struct ScanKey {
 
 // Keys without a character (and F1 to F10): the program gets 0, then the PC scan code.
 constexpr std::array kKeysWithoutCharacter{
-    ScanKey{SDL_SCANCODE_HOME, kScanHome},
-    ScanKey{SDL_SCANCODE_UP, kScanUp},
-    ScanKey{SDL_SCANCODE_PAGEUP, kScanPageUp},
-    ScanKey{SDL_SCANCODE_LEFT, kScanLeft},
-    ScanKey{SDL_SCANCODE_RIGHT, kScanRight},
-    ScanKey{SDL_SCANCODE_END, kScanEnd},
-    ScanKey{SDL_SCANCODE_DOWN, kScanDown},
-    ScanKey{SDL_SCANCODE_PAGEDOWN, kScanPageDown},
-    ScanKey{SDL_SCANCODE_INSERT, kScanInsert},
-    ScanKey{SDL_SCANCODE_DELETE, kScanDelete},
+    ScanKey{SDL_SCANCODE_HOME, kScanHome},     ScanKey{SDL_SCANCODE_UP, kScanUp},
+    ScanKey{SDL_SCANCODE_PAGEUP, kScanPageUp}, ScanKey{SDL_SCANCODE_LEFT, kScanLeft},
+    ScanKey{SDL_SCANCODE_RIGHT, kScanRight},   ScanKey{SDL_SCANCODE_END, kScanEnd},
+    ScanKey{SDL_SCANCODE_DOWN, kScanDown},     ScanKey{SDL_SCANCODE_PAGEDOWN, kScanPageDown},
+    ScanKey{SDL_SCANCODE_INSERT, kScanInsert}, ScanKey{SDL_SCANCODE_DELETE, kScanDelete},
 };
 
 // The numeric keypad without NumLock: the navigation keys printed on it. With NumLock it types digits,
 // which arrive as text.
 constexpr std::array kKeypadNavigation{
-    ScanKey{SDL_SCANCODE_KP_7, kScanHome},
-    ScanKey{SDL_SCANCODE_KP_8, kScanUp},
-    ScanKey{SDL_SCANCODE_KP_9, kScanPageUp},
-    ScanKey{SDL_SCANCODE_KP_4, kScanLeft},
-    ScanKey{SDL_SCANCODE_KP_6, kScanRight},
-    ScanKey{SDL_SCANCODE_KP_1, kScanEnd},
-    ScanKey{SDL_SCANCODE_KP_2, kScanDown},
-    ScanKey{SDL_SCANCODE_KP_3, kScanPageDown},
-    ScanKey{SDL_SCANCODE_KP_0, kScanInsert},
-    ScanKey{SDL_SCANCODE_KP_PERIOD, kScanDelete},
+    ScanKey{SDL_SCANCODE_KP_7, kScanHome},   ScanKey{SDL_SCANCODE_KP_8, kScanUp},
+    ScanKey{SDL_SCANCODE_KP_9, kScanPageUp}, ScanKey{SDL_SCANCODE_KP_4, kScanLeft},
+    ScanKey{SDL_SCANCODE_KP_6, kScanRight},  ScanKey{SDL_SCANCODE_KP_1, kScanEnd},
+    ScanKey{SDL_SCANCODE_KP_2, kScanDown},   ScanKey{SDL_SCANCODE_KP_3, kScanPageDown},
+    ScanKey{SDL_SCANCODE_KP_0, kScanInsert}, ScanKey{SDL_SCANCODE_KP_PERIOD, kScanDelete},
 };
 
-WindowKey Type(uint8_t character, uint8_t scanCode)
-{
-    return {WindowKeyAction::Type, {character, scanCode}};
-}
+WindowKey Type(uint8_t character, uint8_t scanCode) { return {WindowKeyAction::Type, {character, scanCode}}; }
 
 std::optional<uint8_t> FindScanCode(std::span<const ScanKey> table, SDL_Scancode scancode)
 {
@@ -58,10 +45,7 @@ std::optional<uint8_t> FindScanCode(std::span<const ScanKey> table, SDL_Scancode
 }
 
 // Shift turns the keypad's NumLock around, as on a PC.
-bool KeypadTypesDigits(uint16_t modifiers)
-{
-    return ((modifiers & KMOD_NUM) != 0) != ((modifiers & KMOD_SHIFT) != 0);
-}
+bool KeypadTypesDigits(uint16_t modifiers) { return ((modifiers & KMOD_NUM) != 0) != ((modifiers & KMOD_SHIFT) != 0); }
 
 // Ctrl+letter gives codes 1 to 26 (not with Alt: AltGr arrives as Ctrl+Alt on some systems).
 std::optional<WindowKey> ControlLetter(const SDL_Keysym& key)

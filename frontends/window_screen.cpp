@@ -42,7 +42,7 @@ void DrawCell(const Machine& machine, int row, int column, BlinkPhase phase, std
     const auto& glyph = kTextFont[cell & 0xFF];
     CellColours colours = ColoursOf(static_cast<uint8_t>(cell >> 8), phase);
     bool cursorHere = phase.cursorShown && machine.cursorRow.load(std::memory_order_relaxed) == row &&
-                      machine.cursorColumn.load(std::memory_order_relaxed) == column;
+        machine.cursorColumn.load(std::memory_order_relaxed) == column;
     for (int y = 0; y < kCellHeight; ++y) {
         bool underline = cursorHere && y >= kCursorFirstRow && y <= kCursorLastRow;
         size_t first = static_cast<size_t>((row * kCellHeight + y) * kTextScreenWidth + column * kCellWidth);

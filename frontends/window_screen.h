@@ -10,8 +10,8 @@
 
 inline constexpr int kCellWidth = 8;
 inline constexpr int kCellHeight = 16;
-inline constexpr int kTextScreenWidth = kTextColumns * kCellWidth;   // 640
-inline constexpr int kTextScreenHeight = kTextRows * kCellHeight;    // 400
+inline constexpr int kTextScreenWidth = kTextColumns * kCellWidth;  // 640
+inline constexpr int kTextScreenHeight = kTextRows * kCellHeight;   // 400
 inline constexpr int kTextScreenBytes = kTextScreenWidth * kTextScreenHeight * 3;
 inline constexpr int kPictureBytes = kVisibleFrameBytes * 3;
 

@@ -63,7 +63,7 @@ void CheckEnd(Platform& platform, const ProgramEnd& end)
     }
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

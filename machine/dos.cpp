@@ -23,7 +23,4 @@ void WriteStandardOutput(Machine& machine, char character)
     }
 }
 
-bool ProbeCoprocessor(const Machine& machine)
-{
-    return machine.hasCoprocessor;
-}
+bool ProbeCoprocessor(const Machine& machine) { return machine.hasCoprocessor; }

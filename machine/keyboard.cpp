@@ -44,7 +44,7 @@ bool QueueKey(Machine& machine, KeyEntry key)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<KeyEntry> TestForKey(Machine& machine)
 {
@@ -124,7 +124,4 @@ void MarkProgramEnded(Machine& machine, int exitCode)
     machine.keyboardChanged.notify_all();
 }
 
-bool ProgramHasEnded(const Machine& machine)
-{
-    return machine.programEnded.load();
-}
+bool ProgramHasEnded(const Machine& machine) { return machine.programEnded.load(); }

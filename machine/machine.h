@@ -82,7 +82,7 @@ struct Machine {
     // Display.
     std::atomic<uint8_t> videoMode{kTextMode};
     FrameBuffer window;
-    std::array<std::atomic<uint16_t>, kTextColumns * kTextRows> textCells =
+    std::array<std::atomic<uint16_t>, kTextColumns* kTextRows> textCells =
         BlankTextCells(std::make_index_sequence<kTextColumns * kTextRows>{});  // character | attribute << 8
     std::atomic<int> cursorRow{0};
     std::atomic<int> cursorColumn{0};
@@ -103,7 +103,7 @@ struct Machine {
     std::map<std::string, std::string, std::less<>> environment;
     bool hasCoprocessor = true;
     std::mutex outputLock;
-    std::string standardOutput;          // everything the program wrote to standard output
+    std::string standardOutput;              // everything the program wrote to standard output
     bool passStandardOutputThrough = false;  // also write it to this process's standard output
 
     // The run.

@@ -13,15 +13,9 @@ constexpr int kGraphicsRows = kScreenHeight / kGlyphSize;    // 25
 
 constexpr auto kRelaxed = std::memory_order_relaxed;
 
-uint16_t PackCell(TextCell cell)
-{
-    return static_cast<uint16_t>(cell.character | cell.attribute << 8);
-}
+uint16_t PackCell(TextCell cell) { return static_cast<uint16_t>(cell.character | cell.attribute << 8); }
 
-bool InGraphicsMode(const Machine& machine)
-{
-    return machine.videoMode.load(kRelaxed) == kGraphicsMode;
-}
+bool InGraphicsMode(const Machine& machine) { return machine.videoMode.load(kRelaxed) == kGraphicsMode; }
 
 void ClearWindow(Machine& machine)
 {
@@ -92,7 +86,7 @@ void LineFeed(Machine& machine, CursorPosition& cursor)
         ScrollTextUp(machine, cursor);
 }
 
-} // namespace
+}  // namespace
 
 void SetVideoMode(Machine& machine, uint8_t mode)
 {
@@ -104,10 +98,7 @@ void SetVideoMode(Machine& machine, uint8_t mode)
     SetCursorPosition(machine, {0, 0});
 }
 
-uint8_t GetVideoMode(const Machine& machine)
-{
-    return machine.videoMode.load(kRelaxed);
-}
+uint8_t GetVideoMode(const Machine& machine) { return machine.videoMode.load(kRelaxed); }
 
 void SetCursorPosition(Machine& machine, CursorPosition position)
 {

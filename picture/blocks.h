@@ -15,9 +15,9 @@
 #include "picture/frame.h"
 
 inline constexpr int16_t kFirstBlockSize = 50;
-inline constexpr int16_t kLeftEdge = -kScreenWidth / 2;  // centred column of screen column 0
-inline constexpr int16_t kTopEdge = -kScreenHeight / 2;  // centred row of screen row 0
-inline constexpr int16_t kRightEnd = kScreenWidth / 2;   // centred column just past the screen
+inline constexpr int16_t kLeftEdge = -kScreenWidth / 2;   // centred column of screen column 0
+inline constexpr int16_t kTopEdge = -kScreenHeight / 2;   // centred row of screen row 0
+inline constexpr int16_t kRightEnd = kScreenWidth / 2;    // centred column just past the screen
 inline constexpr int16_t kBottomEnd = kScreenHeight / 2;  // centred row just past the screen
 
 // visit(step, gx, gy) for every block that is reached before a key is waiting.
@@ -38,8 +38,7 @@ void ForEachBlock(Visit&& visit, Poll&& keyWaiting)
 // An even block that lies wholly on the screen is drawn as pairs of pixels on its even rows.
 constexpr bool TakesPairPath(int16_t step, int16_t gx, int16_t gy)
 {
-    return step % 2 == 0 && gx - kLeftEdge + step - 1 < kScreenWidth &&
-           gy - kTopEdge + step - 1 < kScreenHeight;
+    return step % 2 == 0 && gx - kLeftEdge + step - 1 < kScreenWidth && gy - kTopEdge + step - 1 < kScreenHeight;
 }
 
 // Pair path: only rows 0, 2, 4, ... of the block are written, each pair c2 on the left, c1 on the
@@ -60,8 +59,7 @@ inline void DrawBlock(FrameBuffer& frame, int16_t step, int16_t gx, int16_t gy, 
     }
     for (int16_t i = 0; i < step; ++i) {
         for (int16_t j = 0; j < step; ++j) {
-            PutPixel(frame, static_cast<int16_t>(left + i), static_cast<int16_t>(top + j),
-                     static_cast<uint8_t>(c1));
+            PutPixel(frame, static_cast<int16_t>(left + i), static_cast<int16_t>(top + j), static_cast<uint8_t>(c1));
         }
     }
 }

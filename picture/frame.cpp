@@ -16,10 +16,7 @@ void StoreByte(FrameBuffer& frame, uint16_t address, uint8_t value)
 
 }  // namespace
 
-void PutPixel(FrameBuffer& frame, int16_t x, int16_t y, uint8_t colour)
-{
-    StoreByte(frame, ByteAddress(x, y), colour);
-}
+void PutPixel(FrameBuffer& frame, int16_t x, int16_t y, uint8_t colour) { StoreByte(frame, ByteAddress(x, y), colour); }
 
 void PutPixelPair(FrameBuffer& frame, int16_t x, int16_t y, uint16_t value)
 {

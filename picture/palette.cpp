@@ -81,15 +81,9 @@ constexpr Level6 WheelColour(WheelLevels levels, int hue)
 }
 
 // 6 bits to 8: the top two bits repeat in the bottom two, so 0x3F becomes 0xFF.
-constexpr uint8_t Widen(uint8_t level)
-{
-    return static_cast<uint8_t>(level << 2 | level >> 4);
-}
+constexpr uint8_t Widen(uint8_t level) { return static_cast<uint8_t>(level << 2 | level >> 4); }
 
-constexpr Rgb Widen(Level6 level)
-{
-    return {Widen(level.red), Widen(level.green), Widen(level.blue)};
-}
+constexpr Rgb Widen(Level6 level) { return {Widen(level.red), Widen(level.green), Widen(level.blue)}; }
 
 constexpr std::array<Rgb, 256> DefaultPalette()
 {

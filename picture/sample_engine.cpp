@@ -85,8 +85,8 @@ void SetUpPicture(SampleEngine& engine, const ViewState& view, int16_t iteration
         picture.rowOffset[row] = unsignedOffset;
         picture.cIm[row] = PlaneCoordinate(escape.widthY, unsignedOffset);
         // The row whose offset is -offset: 2 panY - y, cut to 16 bits like every offset.
-        const auto mirror = static_cast<int16_t>(static_cast<uint16_t>(2 * static_cast<uint32_t>(view.panY) -
-                                                                       static_cast<uint32_t>(y)));
+        const auto mirror = static_cast<int16_t>(
+            static_cast<uint16_t>(2 * static_cast<uint32_t>(view.panY) - static_cast<uint32_t>(y)));
         const bool onScreen = mirror >= kTopEdge && mirror < kBottomEnd && mirror != y;
         picture.mirrorRow[row] = static_cast<int16_t>(onScreen ? mirror - kTopEdge : -1);
     }
@@ -105,8 +105,8 @@ int16_t CachedCount(SampleEngine& engine, int column, int row)
     PictureSamples& picture = engine.picture;
     CountCache& cache = engine.cache;
     const uint64_t key = kEntryUsed | picture.scale << 48 |
-                         uint64_t{static_cast<uint16_t>(picture.columnOffset[column])} << 32 |
-                         uint64_t{static_cast<uint16_t>(picture.rowOffset[row])} << 16;
+        uint64_t{static_cast<uint16_t>(picture.columnOffset[column])} << 32 |
+        uint64_t{static_cast<uint16_t>(picture.rowOffset[row])} << 16;
     uint64_t slot = CacheSlot(key);
     uint64_t entry = cache.entries[slot].load(std::memory_order_acquire);
     for (; entry != 0; entry = cache.entries[slot].load(std::memory_order_acquire)) {

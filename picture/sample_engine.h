@@ -54,8 +54,8 @@ struct PictureSamples {
     int16_t iterationLimit = 1;
     uint64_t scale = 0;
     int16_t columnOffset[kSampleColumns]{};
-    int16_t rowOffset[kSampleRows]{};   // without sign: the mirror row's offset
-    int16_t mirrorRow[kSampleRows]{};   // the screen row with the negated offset, or -1
+    int16_t rowOffset[kSampleRows]{};  // without sign: the mirror row's offset
+    int16_t mirrorRow[kSampleRows]{};  // the screen row with the negated offset, or -1
     Extended cRe[kSampleColumns]{};
     Extended cIm[kSampleRows]{};
     std::vector<std::atomic<int32_t>> counts;  // by column * kSampleRows + row
@@ -65,9 +65,9 @@ struct SampleEngine {
     std::vector<int32_t> order;  // every sample once, in the order the renderer first takes it
     CountCache cache;
     PictureSamples picture;
-    std::atomic<int32_t> next{0};      // the first sample of the order no one has taken yet
-    std::atomic<bool> stop{false};     // a key is waiting or the picture is over
-    std::atomic<int64_t> counted{0};   // samples whose iteration began (not found in the cache), over the run
+    std::atomic<int32_t> next{0};     // the first sample of the order no one has taken yet
+    std::atomic<bool> stop{false};    // a key is waiting or the picture is over
+    std::atomic<int64_t> counted{0};  // samples whose iteration began (not found in the cache), over the run
 
     std::mutex lock;
     std::condition_variable wake;  // a picture starts, or the engine ends

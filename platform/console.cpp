@@ -29,7 +29,7 @@ void NextRow(Platform& platform, CursorPosition& cursor)
         ScrollWindowUp(platform);
 }
 
-} // namespace
+}  // namespace
 
 void PutConsoleCharacter(Platform& platform, uint8_t character)
 {

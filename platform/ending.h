@@ -13,7 +13,7 @@ struct CodeLocation {
     uint16_t offset;
 };
 
-inline constexpr CodeLocation kAtNarrowing{0x0001, 0x0001};      // FromExtended: too large for six bytes
+inline constexpr CodeLocation kAtNarrowing{0x0001, 0x0001};  // FromExtended: too large for six bytes
 inline constexpr CodeLocation kAtExtendedAdd{0x0001, 0x0002};
 inline constexpr CodeLocation kAtExtendedSubtract{0x0001, 0x0003};
 inline constexpr CodeLocation kAtExtendedMultiply{0x0001, 0x0004};

@@ -23,7 +23,7 @@ uint8_t TakeKey(Platform& platform)
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 bool KeyWaiting(Platform& platform)
 {

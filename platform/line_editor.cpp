@@ -42,10 +42,7 @@ void EraseAll(Platform& platform)
         EraseOne(platform);
 }
 
-bool CanRecall(const LineInput& input)
-{
-    return input.length < input.remembered && input.length < kLineCapacity;
-}
+bool CanRecall(const LineInput& input) { return input.length < input.remembered && input.length < kLineCapacity; }
 
 void RecallOne(Platform& platform)
 {
@@ -101,7 +98,7 @@ bool EditWith(Platform& platform, uint8_t key)
     }
 }
 
-} // namespace
+}  // namespace
 
 void ReadLine(Platform& platform)
 {

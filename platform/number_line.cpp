@@ -92,7 +92,7 @@ void DiscardLine(LineInput& input)
     input.lineHandedOn = false;
 }
 
-} // namespace
+}  // namespace
 
 int16_t ReadNumberLine(Platform& platform)
 {

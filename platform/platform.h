@@ -23,9 +23,9 @@ struct Console {
 // number reader's place in the last line handed on.
 struct LineInput {
     std::array<uint8_t, kLineCapacity + 2> buffer{};  // room for the carriage return and line feed
-    int length = 0;        // characters in the line being edited or handed on
-    int remembered = 0;    // characters the buffer still holds, for Ctrl-D and Ctrl-F
-    int readPosition = 0;  // the number reader's place in the handed-on line
+    int length = 0;                                   // characters in the line being edited or handed on
+    int remembered = 0;                               // characters the buffer still holds, for Ctrl-D and Ctrl-F
+    int readPosition = 0;                             // the number reader's place in the handed-on line
     bool lineHandedOn = false;
 };
 

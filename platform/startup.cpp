@@ -38,10 +38,7 @@ void CheckCoprocessor(Platform& platform)
     EndProgram(255);
 }
 
-bool InTextMode(uint8_t mode)
-{
-    return mode <= 3 || mode == 7;
-}
+bool InTextMode(uint8_t mode) { return mode <= 3 || mode == 7; }
 
 // The window is the whole screen; a row count beyond the machine's text memory is not believed.
 void SetUpConsole(Platform& platform)
@@ -55,7 +52,7 @@ void SetUpConsole(Platform& platform)
     platform.console.attribute = static_cast<uint8_t>(found & ~kBlinkBit);
 }
 
-} // namespace
+}  // namespace
 
 void StartUp(Platform& platform)
 {

@@ -32,25 +32,22 @@ constexpr Extended Negated(Extended value)
 
 inline void PrintTo(const Extended& value, std::ostream* out)
 {
-    *out << "{0x" << std::hex << std::setw(4) << std::setfill('0') << value.signExponent << ", 0x"
-         << std::setw(16) << value.significand << std::dec << "}";
+    *out << "{0x" << std::hex << std::setw(4) << std::setfill('0') << value.signExponent << ", 0x" << std::setw(16)
+         << value.significand << std::dec << "}";
 }
 
 inline void PrintTo(const Real48& value, std::ostream* out)
 {
-    *out << std::hex << std::setfill('0') << "words 0x" << std::setw(4) << Real48Word(value, 0) << " 0x"
-         << std::setw(4) << Real48Word(value, 1) << " 0x" << std::setw(4) << Real48Word(value, 2) << std::dec;
+    *out << std::hex << std::setfill('0') << "words 0x" << std::setw(4) << Real48Word(value, 0) << " 0x" << std::setw(4)
+         << Real48Word(value, 1) << " 0x" << std::setw(4) << Real48Word(value, 2) << std::dec;
 }
 
-inline bool operator==(CodeLocation a, CodeLocation b)
-{
-    return a.segment == b.segment && a.offset == b.offset;
-}
+inline bool operator==(CodeLocation a, CodeLocation b) { return a.segment == b.segment && a.offset == b.offset; }
 
 inline void PrintTo(const CodeLocation& where, std::ostream* out)
 {
-    *out << std::hex << std::setfill('0') << std::setw(4) << where.segment << ":" << std::setw(4)
-         << where.offset << std::dec;
+    *out << std::hex << std::setfill('0') << std::setw(4) << where.segment << ":" << std::setw(4) << where.offset
+         << std::dec;
 }
 
 // How the program ended while running the action, if it did.

@@ -44,7 +44,8 @@ void PrintTo(const Outcome& outcome, std::ostream* out)
     }
 }
 
-template <typename Action> Outcome OutcomeOf(Action action)
+template <typename Action>
+Outcome OutcomeOf(Action action)
 {
     try {
         return Outcome{action(), 0, {}};
@@ -73,7 +74,7 @@ constexpr OperationPair kOperations[] = {
 };
 
 class Differential : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override
     {
         if (!kHardwareExtended)
@@ -91,9 +92,8 @@ class Differential : public ::testing::Test {
                 continue;
             if (++differences_ <= 10)
                 ADD_FAILURE() << operation.name << " of " << ::testing::PrintToString(a) << " and "
-                              << ::testing::PrintToString(b) << ": software "
-                              << ::testing::PrintToString(software) << ", x87 "
-                              << ::testing::PrintToString(hardware);
+                              << ::testing::PrintToString(b) << ": software " << ::testing::PrintToString(software)
+                              << ", x87 " << ::testing::PrintToString(hardware);
         }
     }
 
@@ -170,7 +170,7 @@ TEST_F(Differential, WideningEverySixByteExponent)
 // Operands like the iteration's: six-byte values over their whole exponent range, their products, sums,
 // differences and quotients by 100, values at and around the six-byte ties, both signs.
 class OperandSource {
-  public:
+public:
     Extended SixByte()
     {
         const uint64_t fraction = random_() >> 25;  // 39 bits
@@ -216,7 +216,7 @@ class OperandSource {
         }
     }
 
-  private:
+private:
     Extended Signed(uint64_t significand, int exponent)
     {
         return MakeExtended(random_() % 2 == 0, exponent, significand);
@@ -287,9 +287,8 @@ class DifferentialView : public ::testing::TestWithParam<ViewCase> {};
 Outcome CountOutcome(int32_t (*count)(const ViewState&, int16_t, int16_t, int16_t), const ViewState& view,
                      int16_t limit, int x, int y)
 {
-    return OutcomeOf([&] {
-        return ExtendedFromInt(count(view, limit, static_cast<int16_t>(x), static_cast<int16_t>(y)));
-    });
+    return OutcomeOf(
+        [&] { return ExtendedFromInt(count(view, limit, static_cast<int16_t>(x), static_cast<int16_t>(y))); });
 }
 
 TEST_P(DifferentialView, EscapeCountsAgree)
@@ -309,9 +308,8 @@ TEST_P(DifferentialView, EscapeCountsAgree)
             const Outcome software = CountOutcome(EscapeIterationsSoftware, view, c.limit, x, y);
             const Outcome hardware = CountOutcome(EscapeIterationsHardware, view, c.limit, x, y);
             if (software != hardware && ++differences <= 10)
-                ADD_FAILURE() << "at (" << x << ", " << y << "): software "
-                              << ::testing::PrintToString(software) << ", x87 "
-                              << ::testing::PrintToString(hardware);
+                ADD_FAILURE() << "at (" << x << ", " << y << "): software " << ::testing::PrintToString(software)
+                              << ", x87 " << ::testing::PrintToString(hardware);
         }
     }
     EXPECT_EQ(differences, 0);

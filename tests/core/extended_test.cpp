@@ -46,8 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
     Add, ExtendedOperation,
     ::testing::Values(
         OperationCase{"1 + 1 = 2", ExtendedAdd, kOne, kOne, PowerOfTwo(1)},
-        OperationCase{"2^63 + 1 is exact", ExtendedAdd, PowerOfTwo(63), kOne,
-                      MakeExtended(false, 63, kIntegerBit | 1)},
+        OperationCase{"2^63 + 1 is exact", ExtendedAdd, PowerOfTwo(63), kOne, MakeExtended(false, 63, kIntegerBit | 1)},
         OperationCase{"2^64 + 2 is exact", ExtendedAdd, PowerOfTwo(64), PowerOfTwo(1),
                       MakeExtended(false, 64, kIntegerBit | 1)},
         OperationCase{"2^64 + 1 ties to the even 2^64", ExtendedAdd, PowerOfTwo(64), kOne, PowerOfTwo(64)},
@@ -56,8 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
         OperationCase{"just above a tie rounds up", ExtendedAdd, PowerOfTwo(64),
                       MakeExtended(false, 0, kIntegerBit | uint64_t{1} << 53),
                       MakeExtended(false, 64, kIntegerBit | 1)},
-        OperationCase{"a tie at the top carries into the next binade", ExtendedAdd,
-                      MakeExtended(false, 0, kAllOnes), PowerOfTwo(-64), PowerOfTwo(1)},
+        OperationCase{"a tie at the top carries into the next binade", ExtendedAdd, MakeExtended(false, 0, kAllOnes),
+                      PowerOfTwo(-64), PowerOfTwo(1)},
         OperationCase{"different signs", ExtendedAdd, Int(-5), Int(3), Int(-2)},
         OperationCase{"x + -x = +0", ExtendedAdd, Int(-7), Int(7), kZero},
         OperationCase{"-0 + -0 = -0", ExtendedAdd, kMinusZero, kMinusZero, kMinusZero},
@@ -67,22 +66,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Subtract, ExtendedOperation,
-    ::testing::Values(
-        OperationCase{"3 - 5 = -2", ExtendedSubtract, Int(3), Int(5), Int(-2)},
-        OperationCase{"cancellation to 2^-63", ExtendedSubtract, MakeExtended(false, 0, kIntegerBit | 1),
-                      kOne, PowerOfTwo(-63)},
-        OperationCase{"cancellation to 2^-64", ExtendedSubtract, kOne, MakeExtended(false, -1, kAllOnes),
-                      PowerOfTwo(-64)},
-        OperationCase{"1 - 2^-65 ties to the even 1", ExtendedSubtract, kOne, PowerOfTwo(-65), kOne},
-        OperationCase{"1 - 3 * 2^-66 rounds to 1 - 2^-64", ExtendedSubtract, kOne,
-                      MakeExtended(false, -65, 0xC000000000000000), MakeExtended(false, -1, kAllOnes)},
-        OperationCase{"2^64 - 1/2 ties to the even 2^64", ExtendedSubtract, PowerOfTwo(64), PowerOfTwo(-1),
-                      PowerOfTwo(64)},
-        OperationCase{"x - x = +0", ExtendedSubtract, Int(12345), Int(12345), kZero},
-        OperationCase{"-x - -x = +0", ExtendedSubtract, Int(-12345), Int(-12345), kZero},
-        OperationCase{"-0 - +0 = -0", ExtendedSubtract, kMinusZero, kZero, kMinusZero},
-        OperationCase{"+0 - +0 = +0", ExtendedSubtract, kZero, kZero, kZero},
-        OperationCase{"0 - x = -x", ExtendedSubtract, kZero, Int(4), Int(-4)}));
+    ::testing::Values(OperationCase{"3 - 5 = -2", ExtendedSubtract, Int(3), Int(5), Int(-2)},
+                      OperationCase{"cancellation to 2^-63", ExtendedSubtract, MakeExtended(false, 0, kIntegerBit | 1),
+                                    kOne, PowerOfTwo(-63)},
+                      OperationCase{"cancellation to 2^-64", ExtendedSubtract, kOne, MakeExtended(false, -1, kAllOnes),
+                                    PowerOfTwo(-64)},
+                      OperationCase{"1 - 2^-65 ties to the even 1", ExtendedSubtract, kOne, PowerOfTwo(-65), kOne},
+                      OperationCase{"1 - 3 * 2^-66 rounds to 1 - 2^-64", ExtendedSubtract, kOne,
+                                    MakeExtended(false, -65, 0xC000000000000000), MakeExtended(false, -1, kAllOnes)},
+                      OperationCase{"2^64 - 1/2 ties to the even 2^64", ExtendedSubtract, PowerOfTwo(64),
+                                    PowerOfTwo(-1), PowerOfTwo(64)},
+                      OperationCase{"x - x = +0", ExtendedSubtract, Int(12345), Int(12345), kZero},
+                      OperationCase{"-x - -x = +0", ExtendedSubtract, Int(-12345), Int(-12345), kZero},
+                      OperationCase{"-0 - +0 = -0", ExtendedSubtract, kMinusZero, kZero, kMinusZero},
+                      OperationCase{"+0 - +0 = +0", ExtendedSubtract, kZero, kZero, kZero},
+                      OperationCase{"0 - x = -x", ExtendedSubtract, kZero, Int(4), Int(-4)}));
 
 INSTANTIATE_TEST_SUITE_P(
     Multiply, ExtendedOperation,
@@ -102,8 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
                       OperationCase{"(2^40 + 1)(2^40 - 1) = 2^80 - 1 rounds to 2^80", ExtendedMultiply,
                                     MakeExtended(false, 40, kIntegerBit | uint64_t{1} << 23),
                                     MakeExtended(false, 39, 0xFFFFFFFFFF000000), PowerOfTwo(80)},
-                      OperationCase{"by 2 is exact", ExtendedMultiply, MakeExtended(true, 126, kAllOnes),
-                                    Int(2), MakeExtended(true, 127, kAllOnes)}));
+                      OperationCase{"by 2 is exact", ExtendedMultiply, MakeExtended(true, 126, kAllOnes), Int(2),
+                                    MakeExtended(true, 127, kAllOnes)}));
 
 INSTANTIATE_TEST_SUITE_P(
     Divide, ExtendedOperation,
@@ -115,10 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
         OperationCase{"3 / 100", ExtendedDivide, Int(3), Int(100), Extended{0xF5C28F5C28F5C28F, 0x3FF9}},
         OperationCase{"7 / 100", ExtendedDivide, Int(7), Int(100), Extended{0x8F5C28F5C28F5C29, 0x3FFB}},
         OperationCase{"-99 / 100", ExtendedDivide, Int(-99), Int(100), Extended{0xFD70A3D70A3D70A4, 0xBFFE}},
-        OperationCase{"-320 / 100 = -3.2", ExtendedDivide, Int(-320), Int(100),
-                      Extended{0xCCCCCCCCCCCCCCCD, 0xC000}},
-        OperationCase{"12345 / 100", ExtendedDivide, Int(12345), Int(100),
-                      Extended{0xF6E6666666666666, 0x4005}},
+        OperationCase{"-320 / 100 = -3.2", ExtendedDivide, Int(-320), Int(100), Extended{0xCCCCCCCCCCCCCCCD, 0xC000}},
+        OperationCase{"12345 / 100", ExtendedDivide, Int(12345), Int(100), Extended{0xF6E6666666666666, 0x4005}},
         // The first 128 quotient bits end exactly on a tie; only the remainder shows the value is above it.
         OperationCase{"just above a tie the remainder decides", ExtendedDivide,
                       MakeExtended(false, 0, 0xEAAAAAAAAAAAAAB0), MakeExtended(false, 0, 0x8000000000000003),
@@ -131,28 +127,25 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         OperationCase{"half the smallest normal", ExtendedDivide, kSmallestNormal, Int(2),
                       Extended{kIntegerBit >> 1, 0}},
-        OperationCase{"the smallest denormal", ExtendedMultiply, kSmallestNormal, PowerOfTwo(-63),
-                      kSmallestDenormal},
-        OperationCase{"half the smallest denormal ties to the even +0", ExtendedDivide, kSmallestDenormal,
-                      Int(2), kZero},
+        OperationCase{"the smallest denormal", ExtendedMultiply, kSmallestNormal, PowerOfTwo(-63), kSmallestDenormal},
+        OperationCase{"half the smallest denormal ties to the even +0", ExtendedDivide, kSmallestDenormal, Int(2),
+                      kZero},
         OperationCase{"a negative one to -0", ExtendedDivide, Negated(kSmallestDenormal), Int(3), kMinusZero},
         OperationCase{"1.5 smallest denormals tie to the even 2", ExtendedMultiply, kSmallestDenormal,
                       MakeExtended(false, 0, 0xC000000000000000), Extended{2, 0}},
-        OperationCase{"rounding up to the smallest normal", ExtendedDivide, Extended{kAllOnes, 0x0001},
-                      Int(2), kSmallestNormal},
-        OperationCase{"smallest normal minus smallest denormal", ExtendedSubtract, kSmallestNormal,
-                      kSmallestDenormal, Extended{kIntegerBit - 1, 0}},
+        OperationCase{"rounding up to the smallest normal", ExtendedDivide, Extended{kAllOnes, 0x0001}, Int(2),
+                      kSmallestNormal},
+        OperationCase{"smallest normal minus smallest denormal", ExtendedSubtract, kSmallestNormal, kSmallestDenormal,
+                      Extended{kIntegerBit - 1, 0}},
         OperationCase{"two denormals sum to a normal", ExtendedAdd, Extended{kIntegerBit >> 1, 0},
                       Extended{kIntegerBit >> 1, 0}, kSmallestNormal},
         OperationCase{"a denormal operand", ExtendedMultiply, Extended{kIntegerBit >> 1, 0}, PowerOfTwo(1),
                       kSmallestNormal},
         OperationCase{"a denormal plus zero", ExtendedAdd, kSmallestDenormal, kMinusZero, kSmallestDenormal},
-        OperationCase{"zero minus a denormal", ExtendedSubtract, kZero, kSmallestDenormal,
-                      Negated(kSmallestDenormal)},
-        OperationCase{"a pseudo-denormal operand counts as exponent 1", ExtendedAdd, Extended{kIntegerBit, 0},
-                      kZero, kSmallestNormal},
-        OperationCase{"far below the denormals is +0", ExtendedMultiply, PowerOfTwo(-9000), PowerOfTwo(-9000),
-                      kZero},
+        OperationCase{"zero minus a denormal", ExtendedSubtract, kZero, kSmallestDenormal, Negated(kSmallestDenormal)},
+        OperationCase{"a pseudo-denormal operand counts as exponent 1", ExtendedAdd, Extended{kIntegerBit, 0}, kZero,
+                      kSmallestNormal},
+        OperationCase{"far below the denormals is +0", ExtendedMultiply, PowerOfTwo(-9000), PowerOfTwo(-9000), kZero},
         OperationCase{"or -0", ExtendedMultiply, PowerOfTwo(-9000), Negated(PowerOfTwo(-9000)), kMinusZero}));
 
 TEST(ExtendedFromInt, IsExact)
@@ -162,8 +155,7 @@ TEST(ExtendedFromInt, IsExact)
     EXPECT_EQ(ExtendedFromInt(-1), Negated(kOne));
     EXPECT_EQ(ExtendedFromInt(100), MakeExtended(false, 6, 0xC800000000000000));
     EXPECT_EQ(ExtendedFromInt(-160), MakeExtended(true, 7, 0xA000000000000000));
-    EXPECT_EQ(ExtendedFromInt(std::numeric_limits<int32_t>::max()),
-              MakeExtended(false, 30, 0xFFFFFFFE00000000));
+    EXPECT_EQ(ExtendedFromInt(std::numeric_limits<int32_t>::max()), MakeExtended(false, 30, 0xFFFFFFFE00000000));
     EXPECT_EQ(ExtendedFromInt(std::numeric_limits<int32_t>::min()), Negated(PowerOfTwo(31)));
 }
 
@@ -187,16 +179,16 @@ TEST_P(ExtendedCompareCases, OrdersValues)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExtendedCompareCases,
-    ::testing::Values(
-        CompareCase{"+0 equals -0", kZero, kMinusZero, 0}, CompareCase{"equal values", Int(4), Int(4), 0},
-        CompareCase{"1 < 2", kOne, Int(2), -1}, CompareCase{"-1 > -2", Int(-1), Int(-2), 1},
-        CompareCase{"-0 > -5", kMinusZero, Int(-5), 1}, CompareCase{"+0 < 5", kZero, Int(5), -1},
-        CompareCase{"5 > -5", Int(5), Int(-5), 1},
-        CompareCase{"same exponent, last bit", MakeExtended(false, 2, kIntegerBit | 1), Int(4), 1},
-        CompareCase{"smallest denormal > +0", kSmallestDenormal, kZero, 1},
-        CompareCase{"pseudo-denormal equals smallest normal", Extended{kIntegerBit, 0}, kSmallestNormal, 0},
-        CompareCase{"denormal < normal", Extended{kIntegerBit - 1, 0}, kSmallestNormal, -1},
-        CompareCase{"largest > 2^16000", kLargest, PowerOfTwo(16000), 1}));
+    ::testing::Values(CompareCase{"+0 equals -0", kZero, kMinusZero, 0}, CompareCase{"equal values", Int(4), Int(4), 0},
+                      CompareCase{"1 < 2", kOne, Int(2), -1}, CompareCase{"-1 > -2", Int(-1), Int(-2), 1},
+                      CompareCase{"-0 > -5", kMinusZero, Int(-5), 1}, CompareCase{"+0 < 5", kZero, Int(5), -1},
+                      CompareCase{"5 > -5", Int(5), Int(-5), 1},
+                      CompareCase{"same exponent, last bit", MakeExtended(false, 2, kIntegerBit | 1), Int(4), 1},
+                      CompareCase{"smallest denormal > +0", kSmallestDenormal, kZero, 1},
+                      CompareCase{"pseudo-denormal equals smallest normal", Extended{kIntegerBit, 0}, kSmallestNormal,
+                                  0},
+                      CompareCase{"denormal < normal", Extended{kIntegerBit - 1, 0}, kSmallestNormal, -1},
+                      CompareCase{"largest > 2^16000", kLargest, PowerOfTwo(16000), 1}));
 
 struct ErrorCase {
     const char* what;
@@ -224,26 +216,23 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ErrorCase{"not-a-number added", ExtendedAdd, kOne, kNotANumber, kErrorInvalidFloatingPointOperation,
                   kAtExtendedAdd},
-        ErrorCase{"infinity subtracted", ExtendedSubtract, kInfinity, kOne,
-                  kErrorInvalidFloatingPointOperation, kAtExtendedSubtract},
-        ErrorCase{"unnormal multiplied", ExtendedMultiply, kUnnormal, kOne,
-                  kErrorInvalidFloatingPointOperation, kAtExtendedMultiply},
+        ErrorCase{"infinity subtracted", ExtendedSubtract, kInfinity, kOne, kErrorInvalidFloatingPointOperation,
+                  kAtExtendedSubtract},
+        ErrorCase{"unnormal multiplied", ExtendedMultiply, kUnnormal, kOne, kErrorInvalidFloatingPointOperation,
+                  kAtExtendedMultiply},
         ErrorCase{"infinity divided", ExtendedDivide, kOne, kInfinity, kErrorInvalidFloatingPointOperation,
                   kAtExtendedDivide},
         ErrorCase{"not-a-number compared", Compared, kNotANumber, kOne, kErrorInvalidFloatingPointOperation,
                   kAtExtendedCompare},
-        ErrorCase{"0 / 0", ExtendedDivide, kZero, kMinusZero, kErrorInvalidFloatingPointOperation,
-                  kAtExtendedDivide},
+        ErrorCase{"0 / 0", ExtendedDivide, kZero, kMinusZero, kErrorInvalidFloatingPointOperation, kAtExtendedDivide},
         ErrorCase{"1 / 0", ExtendedDivide, kOne, kZero, kErrorDivisionByZero, kAtExtendedDivide},
         ErrorCase{"-1 / -0", ExtendedDivide, Int(-1), kMinusZero, kErrorDivisionByZero, kAtExtendedDivide},
-        ErrorCase{"largest + largest", ExtendedAdd, kLargest, kLargest, kErrorFloatingPointOverflow,
-                  kAtExtendedAdd},
+        ErrorCase{"largest + largest", ExtendedAdd, kLargest, kLargest, kErrorFloatingPointOverflow, kAtExtendedAdd},
         ErrorCase{"largest + half an ulp rounds past it", ExtendedAdd, kLargest, PowerOfTwo(16383 - 64),
                   kErrorFloatingPointOverflow, kAtExtendedAdd},
-        ErrorCase{"-largest - largest", ExtendedSubtract, Negated(kLargest), kLargest,
-                  kErrorFloatingPointOverflow, kAtExtendedSubtract},
-        ErrorCase{"largest * 2", ExtendedMultiply, kLargest, Int(2), kErrorFloatingPointOverflow,
-                  kAtExtendedMultiply},
+        ErrorCase{"-largest - largest", ExtendedSubtract, Negated(kLargest), kLargest, kErrorFloatingPointOverflow,
+                  kAtExtendedSubtract},
+        ErrorCase{"largest * 2", ExtendedMultiply, kLargest, Int(2), kErrorFloatingPointOverflow, kAtExtendedMultiply},
         ErrorCase{"largest / 0.5", ExtendedDivide, kLargest, PowerOfTwo(-1), kErrorFloatingPointOverflow,
                   kAtExtendedDivide}));
 

@@ -100,10 +100,8 @@ TEST(ZoomOut, After126TheFirstSampleOverflows)
         ZoomOut(view);
     EXPECT_EQ(ToExtended(view.xMax), PowerOfTwo(126));
     EXPECT_EQ(ToExtended(view.yMin), Negated(PowerOfTwo(126)));
-    ExpectRunTimeError([&] { EscapeCount(view, 100, -160, -100); }, kErrorFloatingPointOverflow,
-                       kAtNarrowing);
-    ExpectRunTimeError([&] { EscapeCountSoftware(view, 100, -160, -100); }, kErrorFloatingPointOverflow,
-                       kAtNarrowing);
+    ExpectRunTimeError([&] { EscapeCount(view, 100, -160, -100); }, kErrorFloatingPointOverflow, kAtNarrowing);
+    ExpectRunTimeError([&] { EscapeCountSoftware(view, 100, -160, -100); }, kErrorFloatingPointOverflow, kAtNarrowing);
     EXPECT_EQ(EscapeCount(view, 100, 10, 10), 1);  // a c near the origin still fits
 }
 

@@ -45,19 +45,15 @@ TEST_P(FastCount, EqualsTheReferenceAtEverySampledPixel)
 
 INSTANTIATE_TEST_SUITE_P(
     Views, FastCount,
-    ::testing::Values(ViewCase{"DefaultLimit100", 0, 0, 0, 0, 100, 1}, ViewCase{"DefaultLimit255", 0, 0, 0, 0, 255, 1},
-                      ViewCase{"DefaultLimit256", 0, 0, 0, 0, 256, 1}, ViewCase{"DefaultLimit1", 0, 0, 0, 0, 1, 1},
-                      ViewCase{"DefaultLimit3000", 0, 0, 0, 0, 3000, 3},
-                      ViewCase{"DefaultLimit32767", 0, 0, 0, 0, 32767, 13},
-                      ViewCase{"Boundary6Zooms", 6, 0, 2384, -320, 2000, 5},
-                      ViewCase{"Cusp10Zooms", 10, 0, -12800, 0, 1000, 7},
-                      ViewCase{"Deep40Zooms", 40, 0, 0, 0, 1000, 9},
-                      ViewCase{"Deep40ZoomsPanned", 40, 0, 300000, -40000, 1000, 9},
-                      ViewCase{"ZoomedIn129Times", 129, 0, 0, 0, 300, 17},
-                      ViewCase{"ZoomedOut120Times", 0, 120, 0, 0, 300, 1},
-                      ViewCase{"ZoomedOut126Times", 0, 126, 0, 0, 300, 1},
-                      ViewCase{"PannedPastTheWrap", 0, 0, 32700, -32800, 300, 1},
-                      ViewCase{"PannedFarAndZoomedOut", 0, 60, 40000, 40000, 300, 3}),
+    ::testing::Values(
+        ViewCase{"DefaultLimit100", 0, 0, 0, 0, 100, 1}, ViewCase{"DefaultLimit255", 0, 0, 0, 0, 255, 1},
+        ViewCase{"DefaultLimit256", 0, 0, 0, 0, 256, 1}, ViewCase{"DefaultLimit1", 0, 0, 0, 0, 1, 1},
+        ViewCase{"DefaultLimit3000", 0, 0, 0, 0, 3000, 3}, ViewCase{"DefaultLimit32767", 0, 0, 0, 0, 32767, 13},
+        ViewCase{"Boundary6Zooms", 6, 0, 2384, -320, 2000, 5}, ViewCase{"Cusp10Zooms", 10, 0, -12800, 0, 1000, 7},
+        ViewCase{"Deep40Zooms", 40, 0, 0, 0, 1000, 9}, ViewCase{"Deep40ZoomsPanned", 40, 0, 300000, -40000, 1000, 9},
+        ViewCase{"ZoomedIn129Times", 129, 0, 0, 0, 300, 17}, ViewCase{"ZoomedOut120Times", 0, 120, 0, 0, 300, 1},
+        ViewCase{"ZoomedOut126Times", 0, 126, 0, 0, 300, 1}, ViewCase{"PannedPastTheWrap", 0, 0, 32700, -32800, 300, 1},
+        ViewCase{"PannedFarAndZoomedOut", 0, 60, 40000, 40000, 300, 3}),
     [](const ::testing::TestParamInfo<ViewCase>& param) { return std::string(param.param.name); });
 
 struct PointCase {
@@ -70,9 +66,9 @@ struct PointCase {
 TEST(FastCount, KnownPointsOfTheDefaultView)
 {
     const PointCase cases[] = {
-        {0, 0, 100, 100}, {-160, 0, 100, 1}, {-60, 0, 100, 100}, {40, -50, 100, 2}, {-30, 30, 100, 12},
-        {0, -100, 100, 2}, {159, 99, 100, 1}, {-100, 0, 100, 100}, {0, 0, 300, 45}, {-10, 0, 300, 45},
-        {-96, -28, 50, 1}, {0, 0, 255, 0}, {0, 0, 256, 1},
+        {0, 0, 100, 100},  {-160, 0, 100, 1}, {-60, 0, 100, 100},  {40, -50, 100, 2}, {-30, 30, 100, 12},
+        {0, -100, 100, 2}, {159, 99, 100, 1}, {-100, 0, 100, 100}, {0, 0, 300, 45},   {-10, 0, 300, 45},
+        {-96, -28, 50, 1}, {0, 0, 255, 0},    {0, 0, 256, 1},
     };
     ViewState view;
     ResetView(view);

@@ -29,7 +29,7 @@ constexpr Extended Make(bool negative, int exponent, uint64_t significand)
 }
 
 class Operands {
-  public:
+public:
     Extended SixByte()
     {
         if (random_() % 16 == 0)
@@ -75,7 +75,7 @@ class Operands {
         return near;
     }
 
-  private:
+private:
     // Mostly near 1, sometimes far out in the six-byte range.
     int Skew() { return random_() % 8 == 0 ? static_cast<int>(random_() % 250) - 125 : 0; }
 
@@ -199,11 +199,11 @@ struct NarrowingCase {
 TEST(WideArithmetic, NarrowingEdges)
 {
     const NarrowingCase cases[] = {
-        {Make(false, 0, kWideIntegerBit | 1u << 23), true},       // a tie: up in magnitude
+        {Make(false, 0, kWideIntegerBit | 1u << 23), true},         // a tie: up in magnitude
         {Make(true, 0, kWideIntegerBit | ((1u << 23) - 1)), true},  // just below: down
         {Make(false, -129, ~uint64_t{0}), true},                    // below 2^-128 before rounding: +0
         {Make(true, -128, kWideIntegerBit), true},
-        {Make(false, 126, 0xFFFFFFFFFF000000), true},  // the largest six-byte value
+        {Make(false, 126, 0xFFFFFFFFFF000000), true},   // the largest six-byte value
         {Make(false, 126, 0xFFFFFFFFFF800000), false},  // rounds past it
         {Make(true, 127, kWideIntegerBit), false},
         {Extended{0, 0x8000}, true},

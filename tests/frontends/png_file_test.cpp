@@ -40,8 +40,8 @@ bool ReadRawPng(const char* path, PngContents& contents)
     png_init_io(png, file);
     png_read_info(png, info);
     int interlace = 0;
-    png_get_IHDR(png, info, &contents.width, &contents.height, &contents.bitDepth, &contents.colourType,
-                 &interlace, nullptr, nullptr);
+    png_get_IHDR(png, info, &contents.width, &contents.height, &contents.bitDepth, &contents.colourType, &interlace,
+                 nullptr, nullptr);
     png_colorp palette = nullptr;
     int entries = 0;
     if (png_get_PLTE(png, info, &palette, &entries) != 0) {
@@ -66,7 +66,7 @@ protected:
     {
         const auto* test = testing::UnitTest::GetInstance()->current_test_info();
         directory = std::filesystem::temp_directory_path() /
-                    (std::string("m48_png_") + test->name() + "_" + std::to_string(::getpid()));
+            (std::string("m48_png_") + test->name() + "_" + std::to_string(::getpid()));
         std::filesystem::create_directories(directory);
     }
 

@@ -26,14 +26,12 @@ TEST_P(PcCharsetTable, MapsBothWays)
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, PcCharsetTable,
-                         testing::Values(CharsetCase{0x01, U'☺'}, CharsetCase{0x07, U'•'},
-                                         CharsetCase{0x1F, U'▼'}, CharsetCase{0x20, U' '},
-                                         CharsetCase{0x41, U'A'}, CharsetCase{0x7E, U'~'},
-                                         CharsetCase{0x7F, U'⌂'}, CharsetCase{0x80, U'Ç'},
-                                         CharsetCase{0x9E, U'₧'}, CharsetCase{0xB3, U'│'},
-                                         CharsetCase{0xC9, U'╔'}, CharsetCase{0xDB, U'█'},
-                                         CharsetCase{0xE1, U'ß'}, CharsetCase{0xE6, U'µ'},
-                                         CharsetCase{0xFE, U'■'}, CharsetCase{0xFF, U'\u00A0'}));
+                         testing::Values(CharsetCase{0x01, U'☺'}, CharsetCase{0x07, U'•'}, CharsetCase{0x1F, U'▼'},
+                                         CharsetCase{0x20, U' '}, CharsetCase{0x41, U'A'}, CharsetCase{0x7E, U'~'},
+                                         CharsetCase{0x7F, U'⌂'}, CharsetCase{0x80, U'Ç'}, CharsetCase{0x9E, U'₧'},
+                                         CharsetCase{0xB3, U'│'}, CharsetCase{0xC9, U'╔'}, CharsetCase{0xDB, U'█'},
+                                         CharsetCase{0xE1, U'ß'}, CharsetCase{0xE6, U'µ'}, CharsetCase{0xFE, U'■'},
+                                         CharsetCase{0xFF, U'\u00A0'}));
 
 TEST(PcCharset, CodeZeroShowsAsABlankButABlankIs32)
 {

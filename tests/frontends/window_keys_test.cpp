@@ -15,10 +15,7 @@ struct KeyDownCase {
     KeyEntry key;
 };
 
-void PrintTo(const KeyDownCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
+void PrintTo(const KeyDownCase& c, std::ostream* out) { *out << c.name; }
 
 constexpr auto kType = WindowKeyAction::Type;
 constexpr auto kNone = WindowKeyAction::None;
@@ -82,8 +79,10 @@ INSTANTIATE_TEST_SUITE_P(
         KeyDownCase{"PauseAloneIsNothing", SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_NONE, kNone, {}},
         KeyDownCase{"Shift", SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT, kNone, {}},
         KeyDownCase{"CtrlPause", SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_LCTRL, WindowKeyAction::CtrlBreak, {}},
-        KeyDownCase{"CtrlScrollLock", SDL_SCANCODE_SCROLLLOCK, SDLK_SCROLLLOCK, KMOD_RCTRL, WindowKeyAction::CtrlBreak, {}},
-        KeyDownCase{"PrintScreen", SDL_SCANCODE_PRINTSCREEN, SDLK_PRINTSCREEN, KMOD_NONE, WindowKeyAction::Screenshot, {}},
+        KeyDownCase{
+            "CtrlScrollLock", SDL_SCANCODE_SCROLLLOCK, SDLK_SCROLLLOCK, KMOD_RCTRL, WindowKeyAction::CtrlBreak, {}},
+        KeyDownCase{
+            "PrintScreen", SDL_SCANCODE_PRINTSCREEN, SDLK_PRINTSCREEN, KMOD_NONE, WindowKeyAction::Screenshot, {}},
         KeyDownCase{"AltEnter", SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, WindowKeyAction::ToggleFullscreen, {}}),
     [](const testing::TestParamInfo<KeyDownCase>& param) { return std::string(param.param.name); });
 
@@ -93,10 +92,7 @@ struct TextCase {
     std::vector<uint8_t> codes;
 };
 
-void PrintTo(const TextCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
+void PrintTo(const TextCase& c, std::ostream* out) { *out << c.name; }
 
 class TextInputTable : public testing::TestWithParam<TextCase> {};
 
@@ -112,14 +108,12 @@ TEST_P(TextInputTable, GivesPcCharacters)
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, TextInputTable,
-    testing::Values(TextCase{"Digit", "8", {'8'}}, TextCase{"Plus", "+", {'+'}},
-                    TextCase{"Blank", " ", {32}}, TextCase{"Tilde", "~", {126}},
-                    TextCase{"Accented", "é", {0x82}}, TextCase{"SharpS", "ß", {0xE1}},
+    testing::Values(TextCase{"Digit", "8", {'8'}}, TextCase{"Plus", "+", {'+'}}, TextCase{"Blank", " ", {32}},
+                    TextCase{"Tilde", "~", {126}}, TextCase{"Accented", "é", {0x82}}, TextCase{"SharpS", "ß", {0xE1}},
                     TextCase{"Pound", "£", {0x9C}}, TextCase{"House", "⌂", {127}},
                     TextCase{"SeveralAtOnce", "a€b", {'a', 'b'}},  // the euro sign is not in the set
-                    TextCase{"PictographsAreNotControlCodes", "☺♥", {}},
-                    TextCase{"Emoji", "😀", {}}, TextCase{"Malformed", "\xC3(x\xFF", {'(', 'x'}},
-                    TextCase{"Truncated", "1\xE2\x94", {'1'}}),
+                    TextCase{"PictographsAreNotControlCodes", "☺♥", {}}, TextCase{"Emoji", "😀", {}},
+                    TextCase{"Malformed", "\xC3(x\xFF", {'(', 'x'}}, TextCase{"Truncated", "1\xE2\x94", {'1'}}),
     [](const testing::TestParamInfo<TextCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -126,7 +126,7 @@ TEST(Blinking, PhasesAtSeventyFramesASecond)
     EXPECT_TRUE(BlinkPhaseAt(0).blinkingCharactersShown);
     EXPECT_FALSE(BlinkPhaseAt(114).cursorShown);  // 8 frames
     EXPECT_TRUE(BlinkPhaseAt(114).blinkingCharactersShown);
-    EXPECT_TRUE(BlinkPhaseAt(228).cursorShown);   // 16 frames
+    EXPECT_TRUE(BlinkPhaseAt(228).cursorShown);  // 16 frames
     EXPECT_FALSE(BlinkPhaseAt(228).blinkingCharactersShown);
     EXPECT_TRUE(BlinkPhaseAt(456).blinkingCharactersShown);
 }

@@ -60,14 +60,13 @@ TEST_P(FirstWindowTable, WholeMultipleThatFits)
     EXPECT_EQ(got.height, GetParam().expected.height);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Screens, FirstWindowTable,
-    testing::Values(FirstWindowCase{{1920, 1040}, kMonitorShape, {1280, 960}},
-                    FirstWindowCase{{3840, 2100}, kMonitorShape, {2560, 1920}},
-                    FirstWindowCase{{1280, 960}, kMonitorShape, {1280, 960}},
-                    FirstWindowCase{{1279, 960}, kMonitorShape, {640, 480}},
-                    FirstWindowCase{{800, 400}, kMonitorShape, {640, 480}},  // never below scale 1
-                    FirstWindowCase{{1920, 1040}, kSquarePixelShape, {1280, 800}}));
+INSTANTIATE_TEST_SUITE_P(Screens, FirstWindowTable,
+                         testing::Values(FirstWindowCase{{1920, 1040}, kMonitorShape, {1280, 960}},
+                                         FirstWindowCase{{3840, 2100}, kMonitorShape, {2560, 1920}},
+                                         FirstWindowCase{{1280, 960}, kMonitorShape, {1280, 960}},
+                                         FirstWindowCase{{1279, 960}, kMonitorShape, {640, 480}},
+                                         FirstWindowCase{{800, 400}, kMonitorShape, {640, 480}},  // never below scale 1
+                                         FirstWindowCase{{1920, 1040}, kSquarePixelShape, {1280, 800}}));
 
 TEST(ScreenShapeNames, SquareAndFourByThree)
 {

@@ -23,8 +23,7 @@ std::vector<Typed> Keys(std::string_view script)
 
 bool operator==(const Typed& a, const Typed& b)
 {
-    return a.character == b.character && a.scanCode == b.scanCode && a.ctrlBreak == b.ctrlBreak &&
-           a.after == b.after;
+    return a.character == b.character && a.scanCode == b.scanCode && a.ctrlBreak == b.ctrlBreak && a.after == b.after;
 }
 
 void PrintTo(const Typed& key, std::ostream* out)
@@ -42,8 +41,8 @@ TEST(KeyScript, CharactersTypeThemselves)
 
 TEST(KeyScript, LineEndsAreEnter)
 {
-    EXPECT_EQ(Keys("1\n2\r\n3\r"), (std::vector<Typed>{{'1', 0}, {13, 0x1C}, {'2', 0}, {13, 0x1C},
-                                                        {'3', 0}, {13, 0x1C}}));
+    EXPECT_EQ(Keys("1\n2\r\n3\r"),
+              (std::vector<Typed>{{'1', 0}, {13, 0x1C}, {'2', 0}, {13, 0x1C}, {'3', 0}, {13, 0x1C}}));
 }
 
 TEST(KeyScript, NamedKeysGiveThePcCodes)
@@ -53,13 +52,11 @@ TEST(KeyScript, NamedKeysGiveThePcCodes)
         Typed key;
     };
     const Case cases[] = {
-        {"{Enter}", {13, 0x1C}}, {"{Esc}", {27, 0x01}},    {"{Backspace}", {8, 0x0E}},
-        {"{Tab}", {9, 0x0F}},    {"{Home}", {0, 71}},      {"{End}", {0, 79}},
-        {"{PgUp}", {0, 73}},     {"{PgDn}", {0, 81}},      {"{Ins}", {0, 82}},
-        {"{Del}", {0, 83}},      {"{Up}", {0, 72}},        {"{Down}", {0, 80}},
-        {"{Left}", {0, 75}},     {"{Right}", {0, 77}},     {"{F1}", {0, 59}},
-        {"{F10}", {0, 68}},      {"{Ctrl-A}", {1, 0x1E}},  {"{Ctrl-D}", {4, 0x20}},
-        {"{Ctrl-Z}", {26, 0x2C}}, {"{Ctrl-Break}", {0, 0, true}},
+        {"{Enter}", {13, 0x1C}}, {"{Esc}", {27, 0x01}},   {"{Backspace}", {8, 0x0E}}, {"{Tab}", {9, 0x0F}},
+        {"{Home}", {0, 71}},     {"{End}", {0, 79}},      {"{PgUp}", {0, 73}},        {"{PgDn}", {0, 81}},
+        {"{Ins}", {0, 82}},      {"{Del}", {0, 83}},      {"{Up}", {0, 72}},          {"{Down}", {0, 80}},
+        {"{Left}", {0, 75}},     {"{Right}", {0, 77}},    {"{F1}", {0, 59}},          {"{F10}", {0, 68}},
+        {"{Ctrl-A}", {1, 0x1E}}, {"{Ctrl-D}", {4, 0x20}}, {"{Ctrl-Z}", {26, 0x2C}},   {"{Ctrl-Break}", {0, 0, true}},
     };
     for (const auto& [script, key] : cases)
         EXPECT_EQ(Keys(script), std::vector<Typed>{key}) << script;
@@ -78,10 +75,10 @@ TEST(KeyScript, MistakesAreRefusedWithTheirPosition)
         size_t position;
     };
     const Case cases[] = {
-        {"12{Foo}", 3},       {"{Enter", 1},       {"ab}", 3},       {"a{b{Enter}", 2},
-        {"{after}x", 1},      {"{after -1}x", 1},  {"x{after 5}", 2}, {"{after 1}{after 2}x", 10},
-        {"\x01", 1},          {"\xff", 1},         {"\xe2\x82\xac", 1},  // the euro sign: no PC code
-        {"{ctrl-a}", 1},      {"{Ctrl-1}", 1},
+        {"12{Foo}", 3},  {"{Enter", 1},      {"ab}", 3},          {"a{b{Enter}", 2},
+        {"{after}x", 1}, {"{after -1}x", 1}, {"x{after 5}", 2},   {"{after 1}{after 2}x", 10},
+        {"\x01", 1},     {"\xff", 1},        {"\xe2\x82\xac", 1},  // the euro sign: no PC code
+        {"{ctrl-a}", 1}, {"{Ctrl-1}", 1},
     };
     for (const auto& [script, position] : cases) {
         ParsedScript parsed = ParseKeyScript(script);
@@ -90,4 +87,4 @@ TEST(KeyScript, MistakesAreRefusedWithTheirPosition)
     }
 }
 
-} // namespace
+}  // namespace

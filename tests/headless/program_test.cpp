@@ -209,4 +209,4 @@ TEST(Program, WithoutACoprocessorItEndsBeforeThePrompt)
     EXPECT_EQ(TextRow(*run.machine, 0), "");
 }
 
-} // namespace
+}  // namespace

@@ -148,4 +148,4 @@ TEST_F(KeyboardTest, EnvironmentStandardOutputAndCoprocessor)
     EXPECT_FALSE(ProbeCoprocessor(machine));
 }
 
-} // namespace
+}  // namespace

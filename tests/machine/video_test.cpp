@@ -212,8 +212,9 @@ TEST(Fonts, BlankCodesAreBlankAndLettersAreNot)
 
 TEST(Fonts, BlocksAndLinesReachTheCellEdges)
 {
-    EXPECT_EQ(kTextFont[0xDB], (std::array<uint8_t, 16>{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                                         0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(kTextFont[0xDB],
+              (std::array<uint8_t, 16>{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                       0xFF, 0xFF, 0xFF}));
     EXPECT_EQ(kGraphicsFont[0xDC], (std::array<uint8_t, 8>{0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
     for (const auto& row : kTextFont[0xB3])  // a vertical line runs from top to bottom
         EXPECT_NE(row, 0);
@@ -223,7 +224,7 @@ TEST(Fonts, BlocksAndLinesReachTheCellEdges)
     EXPECT_EQ(lit, 2);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -237,4 +238,4 @@ TEST(Machine, ComesUpInTextModeWithABlankScreen)
             ASSERT_EQ(ReadTextCell(*machine, row, column), (TextCell{' ', 0x07})) << row << "," << column;
 }
 
-} // namespace
+}  // namespace

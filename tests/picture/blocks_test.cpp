@@ -15,10 +15,7 @@ struct Point {
     bool operator==(const Point&) const = default;
 };
 
-void PrintTo(const Point& point, std::ostream* out)
-{
-    *out << "(" << point.x << ", " << point.y << ")";
-}
+void PrintTo(const Point& point, std::ostream* out) { *out << "(" << point.x << ", " << point.y << ")"; }
 
 // A stand-in for the escape count: never 0 (a fresh frame), never 255 (the tail's marker below), and
 // different for horizontal neighbours, so c1 and c2 can be told apart.
@@ -95,10 +92,7 @@ struct PassCase {
     int lastRowCovered;    // by the bottom row of blocks
 };
 
-void PrintTo(const PassCase& pass, std::ostream* out)
-{
-    *out << "pass of size " << pass.step;
-}
+void PrintTo(const PassCase& pass, std::ostream* out) { *out << "pass of size " << pass.step; }
 
 class PassTable : public testing::TestWithParam<PassCase> {};
 
@@ -131,11 +125,11 @@ TEST_P(PassTable, VisitsItsBlocksOnTheirPaths)
 }
 
 INSTANTIATE_TEST_SUITE_P(Passes, PassTable,
-                         testing::Values(PassCase{50, 4, 28, 24, 4, 300, 199},  // spills 30 columns
-                                         PassCase{25, 8, 104, 0, 104, 300, 199},  // 5
-                                         PassCase{12, 17, 459, 416, 43, 312, 203},  // 4
+                         testing::Values(PassCase{50, 4, 28, 24, 4, 300, 199},       // spills 30 columns
+                                         PassCase{25, 8, 104, 0, 104, 300, 199},     // 5
+                                         PassCase{12, 17, 459, 416, 43, 312, 203},   // 4
                                          PassCase{6, 34, 1836, 1749, 87, 318, 203},  // 4
-                                         PassCase{3, 67, 7169, 0, 7169, 318, 200},  // 1
+                                         PassCase{3, 67, 7169, 0, 7169, 318, 200},   // 1
                                          PassCase{1, 200, 64000, 0, 64000, 319, 199}));
 
 TEST(BlockPaths, EvenBlocksCrossingAnEdgeTakeThePixelPath)
@@ -155,7 +149,7 @@ TEST_F(Walk, CompletePictureAsksBeforeEveryBlockAndSamplesTwiceEach)
     EXPECT_EQ(samples[0], (Point{-160, -100}));
     EXPECT_EQ(samples[1], (Point{-159, -100}));
     EXPECT_EQ(samples[2], (Point{-110, -100}));
-    EXPECT_EQ(samples[14], (Point{-160, -50}));  // the second row of blocks
+    EXPECT_EQ(samples[14], (Point{-160, -50}));                    // the second row of blocks
     EXPECT_EQ(samples[2 * kBlocksOfPass50], (Point{-160, -100}));  // every pass starts over
     EXPECT_EQ(samples[2 * kBlocksOfPass50 + 2], (Point{-135, -100}));
     EXPECT_EQ(samples.back(), (Point{160, 99}));
@@ -167,8 +161,8 @@ TEST_F(Walk, CompletePictureShowsEveryPixelsOwnSampleAndWritesOnlyTheStartOfTheT
     Render();
     for (int16_t row = 0; row < kScreenHeight; ++row) {
         for (int16_t column = 0; column < kScreenWidth; ++column) {
-            ASSERT_EQ(At(column, row), FakeColour(static_cast<int16_t>(column + kLeftEdge),
-                                                  static_cast<int16_t>(row + kTopEdge)))
+            ASSERT_EQ(At(column, row),
+                      FakeColour(static_cast<int16_t>(column + kLeftEdge), static_cast<int16_t>(row + kTopEdge)))
                 << "column " << column << " row " << row;
         }
     }
@@ -268,8 +262,7 @@ TEST_F(Walk, BlockPastTheRightEdgeSpillsOntoTheNextRows)
             if (row >= 1 && column < 30) {
                 expected = spill;  // columns 320 to 349 of rows 0 to 49
             }
-            ASSERT_EQ(firstRowOfBlocks[row * kScreenWidth + column], expected)
-                << "column " << column << " row " << row;
+            ASSERT_EQ(firstRowOfBlocks[row * kScreenWidth + column], expected) << "column " << column << " row " << row;
         }
     }
 }

@@ -6,10 +6,7 @@
 
 namespace {
 
-uint8_t ByteAt(const FrameBuffer& frame, int address)
-{
-    return frame.bytes[address].load();
-}
+uint8_t ByteAt(const FrameBuffer& frame, int address) { return frame.bytes[address].load(); }
 
 int CountNonZero(const FrameBuffer& frame, int from, int to)
 {

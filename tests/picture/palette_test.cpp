@@ -3,10 +3,7 @@
 #include <gtest/gtest.h>
 
 // Beside Rgb, where the test macros find them.
-static bool operator==(const Rgb& a, const Rgb& b)
-{
-    return a.red == b.red && a.green == b.green && a.blue == b.blue;
-}
+static bool operator==(const Rgb& a, const Rgb& b) { return a.red == b.red && a.green == b.green && a.blue == b.blue; }
 
 static void PrintTo(const Rgb& colour, std::ostream* out)
 {
@@ -76,7 +73,7 @@ int ChannelsChanged(const Rgb& a, const Rgb& b)
 // channel, low elsewhere.
 TEST(DefaultPalette, EveryWheelWalksTheSixPureColoursChangingOneChannelAtATime)
 {
-    constexpr bool kPure[6][3] = {{false, false, true}, {true, false, true}, {true, false, false},
+    constexpr bool kPure[6][3] = {{false, false, true}, {true, false, true},  {true, false, false},
                                   {true, true, false},  {false, true, false}, {false, true, true}};
     for (int wheel = 0; wheel < 9; ++wheel) {
         const int first = 32 + 24 * wheel;

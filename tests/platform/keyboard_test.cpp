@@ -97,4 +97,4 @@ TEST_F(PlatformTest, TheEndRemovesTheBreakHook)
     EXPECT_FALSE(platform.breakFlag.load());
 }
 
-} // namespace
+}  // namespace

@@ -23,26 +23,38 @@ const std::string k125Blanks(125, ' ');
 
 INSTANTIATE_TEST_SUITE_P(
     Platform, LineEditor,
-    testing::Values(
-        EditCase{"OnlyTheFirst126CharactersAreKept", Typed(k125Blanks + "7" + "8888\r"), 7},
-        EditCase{"BackspaceErasesTheLastCharacter", Typed("129\b\r"), 12},
-        EditCase{"CtrlSErasesTheLastCharacter", Typed("129\x13\r"), 12},
-        EditCase{"BackspaceOnAnEmptyLine", Typed("\b5\r"), 5},
-        EditCase{"EscapeEmptiesTheLine", Typed("12\x1b" "34\r"), 34},
-        EditCase{"CtrlAEmptiesTheLine", Typed("12\x01" "34\r"), 34},
-        EditCase{"CtrlDRecallsOneErasedCharacter", Typed("123\x1b\x04\x04\r"), 12},
-        EditCase{"CtrlFRecallsEveryErasedCharacter", Typed("123\b\b\x06\r"), 123},
-        EditCase{"TypingOverwritesWhatCanBeRecalled", Typed("123\x1b" "9\x06\r"), 923},
-        EditCase{"RecallStopsAtTheLineLimit", Typed(k125Blanks + "12\x1b" + k125Blanks + "\x06\x04\r"), 1},
-        EditCase{"KeysWithoutACharacterAreIgnored", Typed("4") + std::vector<ScriptedKey>{{kHome}, {{0, 59}}} + Typed("2\r"),
-                 42},
-        EditCase{"CtrlZAndOtherControlsAreIgnored", Typed("4\x1a\t\x02\x03\x0b" "2\r"), 42}),
+    testing::Values(EditCase{"OnlyTheFirst126CharactersAreKept", Typed(k125Blanks + "7" + "8888\r"), 7},
+                    EditCase{"BackspaceErasesTheLastCharacter", Typed("129\b\r"), 12},
+                    EditCase{"CtrlSErasesTheLastCharacter", Typed("129\x13\r"), 12},
+                    EditCase{"BackspaceOnAnEmptyLine", Typed("\b5\r"), 5},
+                    EditCase{"EscapeEmptiesTheLine",
+                             Typed("12\x1b"
+                                   "34\r"),
+                             34},
+                    EditCase{"CtrlAEmptiesTheLine",
+                             Typed("12\x01"
+                                   "34\r"),
+                             34},
+                    EditCase{"CtrlDRecallsOneErasedCharacter", Typed("123\x1b\x04\x04\r"), 12},
+                    EditCase{"CtrlFRecallsEveryErasedCharacter", Typed("123\b\b\x06\r"), 123},
+                    EditCase{"TypingOverwritesWhatCanBeRecalled",
+                             Typed("123\x1b"
+                                   "9\x06\r"),
+                             923},
+                    EditCase{"RecallStopsAtTheLineLimit", Typed(k125Blanks + "12\x1b" + k125Blanks + "\x06\x04\r"), 1},
+                    EditCase{"KeysWithoutACharacterAreIgnored",
+                             Typed("4") + std::vector<ScriptedKey>{{kHome}, {{0, 59}}} + Typed("2\r"), 42},
+                    EditCase{"CtrlZAndOtherControlsAreIgnored",
+                             Typed("4\x1a\t\x02\x03\x0b"
+                                   "2\r"),
+                             42}),
     CaseName<EditCase>);
 
 TEST_F(PlatformTest, RecallBringsBackThePreviousLineUpToItsEnd)
 {
     StartInTextMode();
-    Script(Typed("45\r\x06" "6\r\x04\r"));
+    Script(Typed("45\r\x06"
+                 "6\r\x04\r"));
     EXPECT_EQ(ReadNumberLine(platform), 45);
     EXPECT_EQ(ReadNumberLine(platform), 456);  // Ctrl-F stops before the carriage return
     EXPECT_EQ(ReadNumberLine(platform), 4);
@@ -89,4 +101,4 @@ TEST_F(PlatformTest, EnterEchoesCarriageReturnAndLineFeed)
     EXPECT_EQ(GetCursorPosition(machine), (CursorPosition{24, 0}));
 }
 
-} // namespace
+}  // namespace

@@ -35,19 +35,18 @@ INSTANTIATE_TEST_SUITE_P(
     Platform, NumberLine,
     testing::Values(NumberCase{"Plain", "42\r", 42}, NumberCase{"BlanksBefore", "  42\r", 42},
                     NumberCase{"EmptyLineFirst", "\r42\r", 42}, NumberCase{"BlankLinesFirst", "   \r \r7\r", 7},
-                    NumberCase{"Plus", "+7\r", 7}, NumberCase{"Minus", "-12\r", -12}, NumberCase{"MinusZero", "-0\r", 0},
-                    NumberCase{"Hex", "$7F\r", 127}, NumberCase{"HexLowerCase", "$ff\r", 255},
-                    NumberCase{"NegatedHex", "-$10\r", -16}, NumberCase{"AllOnesHex", "$FFFFFFFF\r", -1},
-                    NumberCase{"HexLeadingZeros", "$0000000FF\r", 255}, NumberCase{"HexTooLong", "$100000000\r", {}},
-                    NumberCase{"Exponent", "1e3\r", {}}, NumberCase{"LonePlus", "+\r", {}},
-                    NumberCase{"LoneDollar", "$\r", {}}, NumberCase{"SignAndDollar", "-$\r", {}},
-                    NumberCase{"TwoSigns", "+-5\r", {}}, NumberCase{"TrailingLetter", "12a\r", {}},
-                    NumberCase{"HighCharacter", "12\xE9\r", {}}, NumberCase{"HexWithSignInside", "$-1\r", {}},
-                    NumberCase{"TwoToThe32", "4294967296\r", {}}, NumberCase{"TwoToThe31", "2147483648\r", {}},
-                    NumberCase{"LargestDecimal", "2147483647\r", -1},
-                    NumberCase{"SmallestDecimal", "-2147483648\r", 0},
-                    NumberCase{"BelowSmallest", "-2147483649\r", {}}, NumberCase{"Low16Bits", "70000\r", 4464},
-                    NumberCase{"Low16BitsNegative", "40000\r", -25536},
+                    NumberCase{"Plus", "+7\r", 7}, NumberCase{"Minus", "-12\r", -12},
+                    NumberCase{"MinusZero", "-0\r", 0}, NumberCase{"Hex", "$7F\r", 127},
+                    NumberCase{"HexLowerCase", "$ff\r", 255}, NumberCase{"NegatedHex", "-$10\r", -16},
+                    NumberCase{"AllOnesHex", "$FFFFFFFF\r", -1}, NumberCase{"HexLeadingZeros", "$0000000FF\r", 255},
+                    NumberCase{"HexTooLong", "$100000000\r", {}}, NumberCase{"Exponent", "1e3\r", {}},
+                    NumberCase{"LonePlus", "+\r", {}}, NumberCase{"LoneDollar", "$\r", {}},
+                    NumberCase{"SignAndDollar", "-$\r", {}}, NumberCase{"TwoSigns", "+-5\r", {}},
+                    NumberCase{"TrailingLetter", "12a\r", {}}, NumberCase{"HighCharacter", "12\xE9\r", {}},
+                    NumberCase{"HexWithSignInside", "$-1\r", {}}, NumberCase{"TwoToThe32", "4294967296\r", {}},
+                    NumberCase{"TwoToThe31", "2147483648\r", {}}, NumberCase{"LargestDecimal", "2147483647\r", -1},
+                    NumberCase{"SmallestDecimal", "-2147483648\r", 0}, NumberCase{"BelowSmallest", "-2147483649\r", {}},
+                    NumberCase{"Low16Bits", "70000\r", 4464}, NumberCase{"Low16BitsNegative", "40000\r", -25536},
                     NumberCase{"RestOfLineDiscarded", "100 abc\r", 100},
                     NumberCase{"RunCutAt32", k31Zeros + "7" + "xyz\r", 7},
                     NumberCase{"RunOf32DigitsTooLarge", std::string(32, '9') + "\r", {}}),
@@ -82,4 +81,4 @@ TEST_F(PlatformTest, TheLineIsEchoedAtTheCursorInTheConsoleAttribute)
     EXPECT_EQ(ReadTextCell(machine, 0, 1), (TextCell{'2', 0x1E}));
 }
 
-} // namespace
+}  // namespace

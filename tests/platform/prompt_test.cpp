@@ -71,4 +71,4 @@ TEST_F(PlatformTest, ASmallerWindowScrollsAtItsOwnBottom)
     EXPECT_EQ(Row(20), "u");  // below the window: untouched
 }
 
-} // namespace
+}  // namespace

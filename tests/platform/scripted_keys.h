@@ -41,10 +41,7 @@ inline void TypeNextScriptedKey(void* context, KeyboardCall call)
         TypeKey(script.machine, next.key);
 }
 
-inline void FollowScript(Machine& machine, KeyScript& script)
-{
-    machine.observer = {&script, &TypeNextScriptedKey};
-}
+inline void FollowScript(Machine& machine, KeyScript& script) { machine.observer = {&script, &TypeNextScriptedKey}; }
 
 // Keys with characters, one per byte.
 inline std::vector<ScriptedKey> Typed(std::string_view text)

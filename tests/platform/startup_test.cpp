@@ -94,4 +94,4 @@ TEST_F(PlatformTest, StartUpInstallsTheBreakHook)
     EXPECT_TRUE(platform.breakFlag.load());
 }
 
-} // namespace
+}  // namespace

@@ -10,10 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <tuple>
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -70,7 +70,7 @@ void RenderStraightforward(FrameBuffer& frame, const ViewState& view, int16_t li
 
 // A machine, its platform and an engine; a key typed before the engine's block blocks + 1.
 class EngineOnMachine {
-  public:
+public:
     explicit EngineOnMachine(int threads)
     {
         StartSampleEngine(*engine, threads);
@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(Pictures, EnginePicture,
                          ::testing::Combine(::testing::ValuesIn(kPictures), ::testing::Values(1, 2, 8)),
                          [](const ::testing::TestParamInfo<std::tuple<PictureCase, int>>& param) {
                              return std::string(std::get<0>(param.param).view.name) + "On" +
-                                    std::to_string(std::get<1>(param.param)) + "Threads";
+                                 std::to_string(std::get<1>(param.param)) + "Threads";
                          });
 
 TEST(EngineAgainstEscapeCount, DefaultViewAtLimit100)
@@ -234,7 +234,8 @@ struct Ending {
     CodeLocation where{};
 };
 
-template <typename Action> Ending EndingOf(Action action)
+template <typename Action>
+Ending EndingOf(Action action)
 {
     try {
         action();
@@ -279,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(Overflows, EngineOverflow,
                          ::testing::Combine(::testing::ValuesIn(kOverflows), ::testing::Values(1, 2, 8)),
                          [](const ::testing::TestParamInfo<std::tuple<OverflowCase, int>>& param) {
                              return std::string(std::get<0>(param.param).name) + "On" +
-                                    std::to_string(std::get<1>(param.param)) + "Threads";
+                                 std::to_string(std::get<1>(param.param)) + "Threads";
                          });
 
 // A key at limit 32767 on a view whose samples take long: the workers begin no new sample once the

@@ -94,4 +94,4 @@ TEST(MachineThreads, AnIdleProgramWakesTheFrontEnd)
     EXPECT_TRUE(ProgramHasEnded(*machine));
 }
 
-} // namespace
+}  // namespace
