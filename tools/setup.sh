@@ -10,9 +10,13 @@ packages=(
   xvfb xauth xdotool imagemagick libx11-dev  # the real-window test
 )
 
+# Only this machine's own architecture counts: a multiarch copy of a library (say libsdl2-dev:arm64
+# for a cross build) does not build natively.
+native=$(dpkg --print-architecture)
 missing=()
 for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+  dpkg-query -W -f='${Status} ${Architecture}\n' "$package" 2>/dev/null |
+    grep -Eq "^install ok installed ($native|all)$" || missing+=("$package:$native")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
@@ -20,5 +24,5 @@ echo "setup: installing ${missing[*]}"
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+"${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
+"${sudo[@]}" apt-get install -o DPkg::Lock::Timeout=600 -y -qq --no-install-recommends "${missing[@]}"
