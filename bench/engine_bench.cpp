@@ -13,9 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "core/escape_count.h"
 #include "core/escape_fast.h"
 #include "picture/render.h"
 #include "picture/sample_engine.h"
+#include "tests/support/x87_extended.h"
 
 namespace {
 
@@ -49,7 +51,7 @@ void Straightforward(benchmark::State& state, BenchView at)
     const auto limit = static_cast<int16_t>(state.range(0));
     Screen screen;
     for (auto _ : state)
-        RenderPicture(screen.platform, view, limit);
+        RenderPictureStraightforward(screen.platform, view, limit, EscapeCountX87);
 }
 
 void Engine(benchmark::State& state, BenchView at)

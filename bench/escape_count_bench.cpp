@@ -6,8 +6,9 @@
 
 #include <cstdint>
 
-#include "core/extended_hardware.h"
+#include "core/escape_count.h"
 #include "core/view.h"
+#include "tests/support/x87_extended.h"
 
 namespace {
 
@@ -32,11 +33,11 @@ void Software(benchmark::State& state) { Picture(state, EscapeIterationsSoftware
 
 void Hardware(benchmark::State& state)
 {
-    if (!kHardwareExtended) {
+    if (!kHostHasX87) {
         state.SkipWithError("no x87 on this machine");
         return;
     }
-    Picture(state, EscapeIterationsHardware);
+    Picture(state, EscapeIterationsX87);
 }
 
 // A picture at limit 32767 takes seconds: one of each is enough.

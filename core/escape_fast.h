@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "core/escape_count.h"
 #include "core/extended.h"
 #include "core/view.h"
 
@@ -18,9 +19,6 @@ struct EscapeView {
     Extended widthY;  // yMax - yMin
     int16_t iterationLimit;
 };
-
-// The iteration stored a value too large for six bytes: run-time error 205 in EscapeCount.
-inline constexpr int32_t kEscapeOverflow = -1;
 
 EscapeView SetUpEscapeView(const ViewState& view, int16_t iterationLimit);
 

@@ -1,5 +1,6 @@
 #include <utility>
 
+#include "core/arithmetic_errors.h"
 #include "core/extended_parts.h"
 
 namespace {

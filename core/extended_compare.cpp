@@ -1,3 +1,4 @@
+#include "core/arithmetic_errors.h"
 #include "core/extended_parts.h"
 
 int ExtendedCompare(Extended a, Extended b)

@@ -1,3 +1,4 @@
+#include "core/arithmetic_errors.h"
 #include "core/extended_parts.h"
 
 Extended ExtendedDivide(Extended a, Extended b)

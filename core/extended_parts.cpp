@@ -1,4 +1,5 @@
 #include "core/extended_parts.h"
+#include "core/arithmetic_errors.h"
 
 #include <bit>
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
+#include "core/arithmetic_errors.h"
 #include "core/extended.h"
-#include "platform/ending.h"
 
 __extension__ typedef unsigned __int128 Uint128;
 

@@ -1,6 +1,5 @@
 #include "core/real48.h"
-
-#include "platform/ending.h"
+#include "core/arithmetic_errors.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// Which part of the complex plane the screen shows, and the escape-time count of one screen point.
+// Which part of the complex plane the screen shows.
 // Only the widths xMax - xMin and yMax - yMin are used; the plane's origin lies at the pixel whose
 // centred coordinates are (panX, panY).
 
@@ -28,12 +28,3 @@ constexpr int16_t PlaneOffset(int16_t coordinate, int32_t pan)
 {
     return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(coordinate) - static_cast<uint32_t>(pan)));
 }
-
-// The colour index (0 to 254) of the centred screen point (x, y): x = column - 160, y = row - 100.
-// The limit is at least 1. Run-time error 205 when a value of the iteration no longer fits six bytes.
-int16_t EscapeCount(const ViewState& view, int16_t iterationLimit, int16_t x, int16_t y);
-
-// The same count in the software extended arithmetic, and the number of iterations it ran (the
-// colour index is that number mod 255). The x87 variants are in core/extended_hardware.h.
-int16_t EscapeCountSoftware(const ViewState& view, int16_t iterationLimit, int16_t x, int16_t y);
-int32_t EscapeIterationsSoftware(const ViewState& view, int16_t iterationLimit, int16_t x, int16_t y);

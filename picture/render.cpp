@@ -2,9 +2,9 @@
 
 #include "picture/blocks.h"
 
-void RenderPicture(Platform& platform, const ViewState& view, int16_t iterationLimit)
+void RenderPictureStraightforward(Platform& platform, const ViewState& view, int16_t iterationLimit, SampleCount count)
 {
     RenderBlocks(
-        platform.machine.window, [&](int16_t x, int16_t y) { return EscapeCount(view, iterationLimit, x, y); },
+        platform.machine.window, [&](int16_t x, int16_t y) { return count(view, iterationLimit, x, y); },
         [&] { return KeyWaiting(platform); });
 }

@@ -5,7 +5,13 @@
 
 #include <cstdint>
 
+#include "core/escape_count.h"
 #include "core/view.h"
 #include "platform/platform.h"
 
-void RenderPicture(Platform& platform, const ViewState& view, int16_t iterationLimit);
+// How the straightforward renderer counts a sample: EscapeCount, or another count to the same bits.
+using SampleCount = int16_t (*)(const ViewState& view, int16_t iterationLimit, int16_t x, int16_t y);
+
+// Every sample counted as the walk reaches it: the reference the program's renderer is held to.
+void RenderPictureStraightforward(Platform& platform, const ViewState& view, int16_t iterationLimit,
+                                  SampleCount count = EscapeCount);

@@ -1,4 +1,5 @@
 #include "picture/sample_engine.h"
+#include "core/arithmetic_errors.h"
 
 #include <cstdlib>
 

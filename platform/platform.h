@@ -11,6 +11,10 @@
 #include "machine/machine.h"
 #include "platform/ending.h"
 
+// The console's run-time error: segment 4 is the console.
+inline constexpr uint8_t kErrorInvalidNumericFormat = 106;
+inline constexpr CodeLocation kAtReadNumberLine{0x0004, 0x0001};  // the typed limit is not a number
+
 inline constexpr int kLineCapacity = 126;  // characters a typed line may hold
 
 // The text window (the whole screen) and the one attribute every character is written in.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/extended_hardware.h"
 #include "platform/platform.h"
 
 namespace {
@@ -26,14 +25,11 @@ bool HasCoprocessor(const Machine& machine)
     return !claim->empty() && (claim->front() == 'Y' || claim->front() == 'y');
 }
 
-// With a unit, this thread's floating-point unit is set to the precision and rounding the arithmetic
-// needs.
+// The emulated PC's unit: the arithmetic itself is software, so there is nothing to set up on it.
 void CheckCoprocessor(Platform& platform)
 {
-    if (HasCoprocessor(platform.machine)) {
-        SetUpHardwareExtended();
+    if (HasCoprocessor(platform.machine))
         return;
-    }
     WriteToStandardOutput(platform.machine, kNoCoprocessor);
     EndProgram(255);
 }

@@ -11,9 +11,9 @@
 #include <optional>
 #include <ostream>
 
+#include "core/arithmetic_errors.h"
 #include "core/extended.h"
 #include "core/real48.h"
-#include "platform/ending.h"
 
 inline constexpr uint64_t kIntegerBit = uint64_t{1} << 63;
 

@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "core/extended_hardware.h"
+#include "core/escape_count.h"
 #include "core/view.h"
 #include "core_test_values.h"
+#include "tests/support/x87_extended.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ Outcome OutcomeOf(Action action)
 using Operation = Extended (*)(Extended, Extended);
 
 Extended SoftwareOrder(Extended a, Extended b) { return ExtendedFromInt(ExtendedCompare(a, b)); }
-Extended HardwareOrder(Extended a, Extended b) { return ExtendedFromInt(HardwareCompare(a, b)); }
+Extended X87Order(Extended a, Extended b) { return ExtendedFromInt(X87Compare(a, b)); }
 
 struct OperationPair {
     const char* name;
@@ -66,20 +67,20 @@ struct OperationPair {
 };
 
 constexpr OperationPair kOperations[] = {
-    {"add", ExtendedAdd, HardwareAdd},
-    {"subtract", ExtendedSubtract, HardwareSubtract},
-    {"multiply", ExtendedMultiply, HardwareMultiply},
-    {"divide", ExtendedDivide, HardwareDivide},
-    {"compare", SoftwareOrder, HardwareOrder},
+    {"add", ExtendedAdd, X87Add},
+    {"subtract", ExtendedSubtract, X87Subtract},
+    {"multiply", ExtendedMultiply, X87Multiply},
+    {"divide", ExtendedDivide, X87Divide},
+    {"compare", SoftwareOrder, X87Order},
 };
 
 class Differential : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!kHardwareExtended)
+        if (!kHostHasX87)
             GTEST_SKIP() << "no x87 here: the hardware names run the software arithmetic";
-        SetUpHardwareExtended();
+        SetUpHostX87();
     }
 
     // Compares every operation on the pair; reports the first few differences in full.
@@ -162,7 +163,7 @@ TEST_F(Differential, WideningEverySixByteExponent)
             value.bytes[0] = static_cast<uint8_t>(exponent);
             for (int index = 1; index < 6; ++index)
                 value.bytes[index] = static_cast<uint8_t>(bits >> 8 * index);
-            ASSERT_EQ(HardwareToExtended(value), ToExtended(value)) << ::testing::PrintToString(value);
+            ASSERT_EQ(X87ToExtended(value), ToExtended(value)) << ::testing::PrintToString(value);
         }
     }
 }
@@ -293,7 +294,7 @@ Outcome CountOutcome(int32_t (*count)(const ViewState&, int16_t, int16_t, int16_
 
 TEST_P(DifferentialView, EscapeCountsAgree)
 {
-    if (!kHardwareExtended)
+    if (!kHostHasX87)
         GTEST_SKIP() << "no x87 here: the hardware names run the software arithmetic";
     const ViewCase& c = GetParam();
     ViewState view;
@@ -306,7 +307,7 @@ TEST_P(DifferentialView, EscapeCountsAgree)
     for (int y = -100; y < 100; y += c.stride) {
         for (int x = -160; x < 160; x += c.stride) {
             const Outcome software = CountOutcome(EscapeIterationsSoftware, view, c.limit, x, y);
-            const Outcome hardware = CountOutcome(EscapeIterationsHardware, view, c.limit, x, y);
+            const Outcome hardware = CountOutcome(EscapeIterationsX87, view, c.limit, x, y);
             if (software != hardware && ++differences <= 10)
                 ADD_FAILURE() << "at (" << x << ", " << y << "): software " << ::testing::PrintToString(software)
                               << ", x87 " << ::testing::PrintToString(hardware);

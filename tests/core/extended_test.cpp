@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "core/arithmetic_errors.h"
 #include "core/extended.h"
 #include "core_test_values.h"
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <random>
 
+#include "core/arithmetic_errors.h"
 #include "core/real48.h"
 #include "core_test_values.h"
 

@@ -3,8 +3,11 @@
 #include <cstdint>
 #include <limits>
 
+#include "core/arithmetic_errors.h"
+#include "core/escape_count.h"
 #include "core/view.h"
 #include "core_test_values.h"
+#include "tests/support/x87_extended.h"
 
 namespace {
 
@@ -31,7 +34,7 @@ TEST_P(DefaultViewCount, IsTheColourIndex)
 {
     const CountCase& c = GetParam();
     EXPECT_EQ(EscapeCount(ViewState{}, c.limit, c.x, c.y), c.expected);
-    EXPECT_EQ(EscapeCountSoftware(ViewState{}, c.limit, c.x, c.y), c.expected);
+    EXPECT_EQ(EscapeCountX87(ViewState{}, c.limit, c.x, c.y), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Limit100, DefaultViewCount,
@@ -79,7 +82,7 @@ TEST(EscapeCount, NarrowingDecidesTheFirstEscape)
                 const auto x = static_cast<int16_t>(sx * point[0]);
                 const auto y = static_cast<int16_t>(sy * point[1]);
                 EXPECT_EQ(EscapeCount(ViewState{}, 50, x, y), 1) << "(" << x << ", " << y << ")";
-                EXPECT_EQ(EscapeCountSoftware(ViewState{}, 50, x, y), 1) << "(" << x << ", " << y << ")";
+                EXPECT_EQ(EscapeCountX87(ViewState{}, 50, x, y), 1) << "(" << x << ", " << y << ")";
                 EXPECT_EQ(DoubleEscapeCount(50, x, y), 2) << "(" << x << ", " << y << ")";
             }
         }
@@ -101,7 +104,7 @@ TEST(ZoomOut, After126TheFirstSampleOverflows)
     EXPECT_EQ(ToExtended(view.xMax), PowerOfTwo(126));
     EXPECT_EQ(ToExtended(view.yMin), Negated(PowerOfTwo(126)));
     ExpectRunTimeError([&] { EscapeCount(view, 100, -160, -100); }, kErrorFloatingPointOverflow, kAtNarrowing);
-    ExpectRunTimeError([&] { EscapeCountSoftware(view, 100, -160, -100); }, kErrorFloatingPointOverflow, kAtNarrowing);
+    ExpectRunTimeError([&] { EscapeCountX87(view, 100, -160, -100); }, kErrorFloatingPointOverflow, kAtNarrowing);
     EXPECT_EQ(EscapeCount(view, 100, 10, 10), 1);  // a c near the origin still fits
 }
 

@@ -7,8 +7,9 @@
 #include <cstdint>
 #include <string>
 
+#include "core/arithmetic_errors.h"
+#include "core/escape_count.h"
 #include "core/escape_fast.h"
-#include "platform/ending.h"
 #include "tests/engine/view_case.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/escape_count.h"
 #include "core/view.h"
 #include "frontends/headless_run.h"
 #include "picture/blocks.h"

@@ -1,5 +1,6 @@
 // The renderer with the real escape count, keyboard and display: these need core, platform and machine.
 
+#include "core/escape_count.h"
 #include "picture/render.h"
 
 #include <gtest/gtest.h>
@@ -79,7 +80,7 @@ protected:
 TEST_F(RenderOnMachine, KeyWaitingBeforeTheCallIsLeftAndNothingIsDrawn)
 {
     TypeKey(*machine, KeyEntry{'+', 0x4E});
-    RenderPicture(platform, ViewState{}, 50);
+    RenderPictureStraightforward(platform, ViewState{}, 50);
     EXPECT_EQ(keyTests, 330);
     for (int address = 0; address < kFrameBytes; ++address) {
         ASSERT_EQ(machine->window.bytes[address].load(), 0) << "byte " << address;
@@ -92,7 +93,7 @@ TEST_F(RenderOnMachine, KeyDuringThePassOfSize12StopsWhereTheWalkStops)
     constexpr int kBlocksDrawn = 28 + 104 + 100;
     typeKeyAtTest = kBlocksDrawn + 1;
     const ViewState view;
-    RenderPicture(platform, view, 50);
+    RenderPictureStraightforward(platform, view, 50);
     ExpectTheKeyStillWaits();
 
     auto expected = std::make_unique<FrameBuffer>();

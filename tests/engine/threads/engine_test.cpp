@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/arithmetic_errors.h"
+#include "core/escape_count.h"
 #include "picture/blocks.h"
 #include "picture/render.h"
 #include "picture/sample_engine.h"
@@ -165,7 +167,7 @@ TEST(EngineAgainstEscapeCount, DefaultViewAtLimit100)
     run.Render(view, 100, kComplete);
     auto expected = std::make_unique<Machine>();
     Platform platform{*expected};
-    RenderPicture(platform, view, 100);
+    RenderPictureStraightforward(platform, view, 100);
     ExpectSameWindow(run.machine->window, expected->window);
 }
 

@@ -1,10 +1,14 @@
+// The host's x87 on x86-64.
+
 #include <cstring>
 
+#include "core/arithmetic_errors.h"
+#include "core/escape_count.h"
 #include "core/escape_iteration.h"
-#include "core/extended_hardware.h"
 #include "core/extended_parts.h"
+#include "tests/support/x87_extended.h"
 
-const bool kHardwareExtended = true;
+const bool kHostHasX87 = true;
 
 namespace {
 
@@ -92,7 +96,7 @@ constexpr PowersOfTwo MakePowersOfTwo()
 
 constexpr PowersOfTwo kPowersOfTwo = MakePowersOfTwo();
 
-struct HardwareOps {
+struct X87Ops {
     using Value = long double;
     // Exact: the 40-bit whole significand times a power of two. Loaded as a 64-bit integer, it spares
     // the x87 the slow 80-bit load of bits written in two pieces, which made widening the bulk of the work.
@@ -119,49 +123,49 @@ struct HardwareOps {
 
 }  // namespace
 
-void SetUpHardwareExtended()
+void SetUpHostX87()
 {
     const uint16_t control = kControlWord;
     asm volatile("fldcw %0" : : "m"(control));
     ClearStatusFlags();
 }
 
-Extended HardwareAdd(Extended a, Extended b)
+Extended X87Add(Extended a, Extended b)
 {
     return Checked(a, b, kAtExtendedAdd, [](long double x, long double y) { return x + y; });
 }
 
-Extended HardwareSubtract(Extended a, Extended b)
+Extended X87Subtract(Extended a, Extended b)
 {
     return Checked(a, b, kAtExtendedSubtract, [](long double x, long double y) { return x - y; });
 }
 
-Extended HardwareMultiply(Extended a, Extended b)
+Extended X87Multiply(Extended a, Extended b)
 {
     return Checked(a, b, kAtExtendedMultiply, [](long double x, long double y) { return x * y; });
 }
 
-Extended HardwareDivide(Extended a, Extended b)
+Extended X87Divide(Extended a, Extended b)
 {
     return Checked(a, b, kAtExtendedDivide, [](long double x, long double y) { return x / y; });
 }
 
-int HardwareCompare(Extended a, Extended b)
+int X87Compare(Extended a, Extended b)
 {
     const long double x = Operand(a, kAtExtendedCompare);
     const long double y = Operand(b, kAtExtendedCompare);
     return (x > y) - (x < y);
 }
 
-Extended HardwareToExtended(Real48 value) { return FromLongDouble(HardwareOps::Widen(value)); }
+Extended X87ToExtended(Real48 value) { return FromLongDouble(X87Ops::Widen(value)); }
 
-int32_t EscapeIterationsHardware(const ViewState& view, int16_t iterationLimit, int16_t x, int16_t y)
+int32_t EscapeIterationsX87(const ViewState& view, int16_t iterationLimit, int16_t x, int16_t y)
 {
-    SetUpHardwareExtended();
-    return EscapeIterations<HardwareOps>(view, iterationLimit, x, y);
+    SetUpHostX87();
+    return EscapeIterations<X87Ops>(view, iterationLimit, x, y);
 }
 
-int16_t EscapeCountHardware(const ViewState& view, int16_t iterationLimit, int16_t x, int16_t y)
+int16_t EscapeCountX87(const ViewState& view, int16_t iterationLimit, int16_t x, int16_t y)
 {
-    return static_cast<int16_t>(EscapeIterationsHardware(view, iterationLimit, x, y) % 255);
+    return ColourOfIterations(EscapeIterationsX87(view, iterationLimit, x, y));
 }
