@@ -3,21 +3,24 @@
 #include "app/keys.h"
 #include "app/limit.h"
 #include "core/view.h"
+#include "engine/sample_engine.h"
 #include "picture/frame.h"
-#include "picture/sample_engine.h"
 #include "platform/platform.h"
 
 namespace {
 
-[[noreturn]] void DrawAndObeyKeys(Platform& platform, int16_t iterationLimit)
+[[noreturn]] void DrawAndObeyKeys(Platform& platform, const ProgramSettings& settings, int16_t iterationLimit)
 {
-    SampleEngine engine;  // its workers count the samples ahead of the renderer
-    StartSampleEngine(engine, SampleThreadCount());
+    // The engine's workers count the samples ahead of the renderer.
+    const SampleEngineOwner engine = settings.straightforwardCount ? nullptr : StartSampleEngine(settings.threads);
     ViewState view;
     ResetView(view);
     SetGraphicsMode(platform.machine);
     for (;;) {
-        RenderPicture(platform, engine, view, iterationLimit);
+        if (engine)
+            RenderPicture(platform, *engine, view, iterationLimit);
+        else
+            RenderPictureStraightforward(platform, view, iterationLimit, settings.straightforwardCount);
         while (!KeyWaiting(platform))
             WaitIdle(platform.machine);
         ObeyKey(platform, view, GetKey(platform));
@@ -26,13 +29,13 @@ namespace {
 
 }  // namespace
 
-int RunProgram(Machine& machine)
+int RunProgram(Machine& machine, const ProgramSettings& settings)
 {
     Platform platform{machine};
     int exitCode = 0;
     try {
         StartUp(platform);
-        DrawAndObeyKeys(platform, ReadIterationLimit(platform));
+        DrawAndObeyKeys(platform, settings, ReadIterationLimit(platform));
     } catch (const ProgramEnd& end) {
         exitCode = FinishProgram(platform, end);
     }

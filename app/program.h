@@ -5,5 +5,14 @@
 // exit code.
 
 #include "machine/machine.h"
+#include "picture/render.h"
 
-int RunProgram(Machine& machine);
+// What the front-end hands the program about this computer.
+struct ProgramSettings {
+    int threads = 1;  // threads that count samples, the program's own included
+    // When set, every sample is counted by it as the walk reaches it, without the engine: for the
+    // reference runs that tests and golden tables are made from.
+    SampleCount straightforwardCount = nullptr;
+};
+
+int RunProgram(Machine& machine, const ProgramSettings& settings);

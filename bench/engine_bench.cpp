@@ -14,9 +14,10 @@
 #include <vector>
 
 #include "core/escape_count.h"
-#include "core/escape_fast.h"
+#include "engine/fast_count.h"
+#include "engine/sample_engine.h"
+#include "frontends/host.h"
 #include "picture/render.h"
-#include "picture/sample_engine.h"
 #include "tests/support/x87_extended.h"
 
 namespace {
@@ -62,8 +63,7 @@ void Engine(benchmark::State& state, BenchView at)
     Screen screen;
     for (auto _ : state) {
         state.PauseTiming();
-        auto engine = std::make_unique<SampleEngine>();
-        StartSampleEngine(*engine, threads);
+        SampleEngineOwner engine = StartSampleEngine(threads);
         state.ResumeTiming();
         RenderPicture(screen.platform, *engine, view, limit);
         state.PauseTiming();
@@ -80,8 +80,7 @@ void EnginePans(benchmark::State& state)
     Screen screen;
     for (auto _ : state) {
         state.PauseTiming();
-        auto engine = std::make_unique<SampleEngine>();
-        StartSampleEngine(*engine, threads);
+        SampleEngineOwner engine = StartSampleEngine(threads);
         ViewState view = MakeView(kDefault);
         RenderPicture(screen.platform, *engine, view, 32767);
         state.ResumeTiming();
@@ -138,11 +137,11 @@ std::string ProcessorName()
 const bool kContext = [] {
     benchmark::AddCustomContext("processor", ProcessorName());
     benchmark::AddCustomContext("engine threads (MANDEL48_THREADS or one per core)",
-                                std::to_string(SampleThreadCount()));
+                                std::to_string(ReadHostSettings("mandel48-bench").threads));
     return true;
 }();
 
-const int64_t kAllThreads = SampleThreadCount();
+const int64_t kAllThreads = ReadHostSettings("mandel48-bench").threads;
 
 BENCHMARK_CAPTURE(Straightforward, Default, kDefault)
     ->Arg(100)

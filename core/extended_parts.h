@@ -7,8 +7,7 @@
 
 #include "core/arithmetic_errors.h"
 #include "core/extended.h"
-
-__extension__ typedef unsigned __int128 Uint128;
+#include "core/uint128.h"
 
 inline constexpr int32_t kExtendedExponentLimit = 0x7FFF;  // all ones: infinities and not-a-numbers
 

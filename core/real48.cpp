@@ -3,8 +3,6 @@
 
 namespace {
 
-// Byte 0 (bias 129) against the extended exponent (bias 16383).
-constexpr int32_t kExponentShift = kExtendedBias - 129;
 // The 40 kept bits (integer bit and 39 fraction bits) are significand bits 63 to 24.
 constexpr int kDroppedBits = 24;
 constexpr uint64_t kFractionMask = (uint64_t{1} << 39) - 1;
@@ -20,7 +18,7 @@ Real48 FromBits(uint64_t bits)
 
 uint64_t NarrowedBits(Extended value)
 {
-    int32_t exponent = (value.signExponent & 0x7FFF) - kExponentShift;
+    int32_t exponent = (value.signExponent & 0x7FFF) - kReal48ExponentShift;
     if (exponent <= 0)  // tested before rounding: whatever is below 2^-128 is +0, sign dropped
         return 0;
     if (exponent > 255)
@@ -49,7 +47,7 @@ Extended ToExtended(Real48 value)
         return Extended{0, 0};
     const uint64_t significand = (uint64_t{1} << 63) | (bits >> 8 & kFractionMask) << kDroppedBits;
     const int32_t sign = (bits & kSignBit) != 0 ? 0x8000 : 0;
-    return Extended{significand, static_cast<uint16_t>(sign | (exponent + kExponentShift))};
+    return Extended{significand, static_cast<uint16_t>(sign | (exponent + kReal48ExponentShift))};
 }
 
 bool TryFromExtended(Extended value, Real48& result)

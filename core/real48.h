@@ -10,6 +10,9 @@
 
 #include "core/extended.h"
 
+// Byte 0's bias (129) against the extended exponent's (16383).
+inline constexpr int32_t kReal48ExponentShift = kExtendedBias - 129;
+
 struct Real48 {
     std::array<uint8_t, 6> bytes{};
 };

@@ -146,12 +146,13 @@ int main(int argc, char** argv)
         shots = ShotWriter{*options.shotsDirectory};
     }
 
+    const HostSettings settings = ReadHostSettings("mandel48-headless");
     auto machine = std::make_unique<Machine>();
     ConnectToHost(*machine);
     PictureSink onPicture;
     if (shots)
         onPicture = std::ref(*shots);
-    int status = RunScripted(*machine, script.keys, onPicture);
+    int status = RunScripted(*machine, script.keys, {.threads = settings.threads}, onPicture);
     std::fflush(stdout);
     if (status == kScriptUsedUp)
         std::cerr << "mandel48-headless: the key script is used up and the program waits for a key\n";

@@ -71,13 +71,14 @@ void BeforeKeyboardCall(void* context, KeyboardCall call)
 
 }  // namespace
 
-int RunScripted(Machine& machine, const std::vector<ScriptKey>& keys, const PictureSink& onPicture)
+int RunScripted(Machine& machine, const std::vector<ScriptKey>& keys, const ProgramSettings& settings,
+                const PictureSink& onPicture)
 {
     Driver driver{machine, keys, onPicture};
     machine.observer = {&driver, &BeforeKeyboardCall};
     int status = kScriptUsedUp;
     try {
-        status = RunProgram(machine);
+        status = RunProgram(machine, settings);
     } catch (const ScriptUsedUp&) {
         SetBreakHook(machine, nullptr);  // the program's flag is gone with it
     }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/program.h"
 #include "frontends/key_script.h"
 #include "machine/machine.h"
 
@@ -15,4 +16,5 @@ inline constexpr int kScriptUsedUp = 3;  // no end of the program itself uses 3
 using PictureSink = std::function<void(const Machine& machine)>;
 
 // The program's exit code, or kScriptUsedUp when the program waits for a key after the last one.
-int RunScripted(Machine& machine, const std::vector<ScriptKey>& keys, const PictureSink& onPicture);
+int RunScripted(Machine& machine, const std::vector<ScriptKey>& keys, const ProgramSettings& settings,
+                const PictureSink& onPicture);

@@ -1,8 +1,29 @@
 #pragma once
 
 // What every front-end does to put the emulated PC on this computer: the program sees this process's
-// environment and writes its standard output to this process's standard output.
+// environment and writes its standard output to this process's standard output. The front-ends' own
+// settings are read here too, and nowhere else, and handed to the program and the window.
+
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "machine/machine.h"
 
 void ConnectToHost(Machine& machine);
+
+inline constexpr int kMostThreads = 256;
+
+struct HostSettings {
+    int threads = 1;                    // MANDEL48_THREADS: 1 to kMostThreads, else one per core
+    std::optional<std::string> aspect;  // MANDEL48_ASPECT, for the window to check
+    std::optional<std::string> shots;   // MANDEL48_SHOTS: where the window's screenshots go
+    bool videoDriverChosen = false;     // SDL_VIDEODRIVER is set: the user chose SDL's driver
+};
+
+// Reads the settings from this process's environment. A value out of range gets one line on standard
+// error, after the program's name, saying what is accepted and what is used instead.
+HostSettings ReadHostSettings(std::string_view programName);
+
+// The thread count a MANDEL48_THREADS value asks for, or nothing when it is not a number in range.
+std::optional<int> ThreadsNamed(std::string_view value);

@@ -5,7 +5,6 @@
 #include <SDL.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -42,6 +41,7 @@ struct Screen {
 
 struct Viewer {
     Machine& machine;
+    const HostSettings& settings;
     Screen screen;
     std::vector<uint8_t> textRgb = std::vector<uint8_t>(kTextScreenBytes);
     std::vector<uint8_t> pictureRgb = std::vector<uint8_t>(kPictureBytes);
@@ -51,24 +51,23 @@ struct Viewer {
 };
 
 // SDL falls back to drivers that show nothing when there is no display; those only when asked for.
-bool OpenDisplay()
+bool OpenDisplay(const HostSettings& settings)
 {
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         return false;
     std::string_view driver = SDL_GetCurrentVideoDriver();
-    if (std::getenv("SDL_VIDEODRIVER") != nullptr || (driver != "offscreen" && driver != "dummy"))
+    if (settings.videoDriverChosen || (driver != "offscreen" && driver != "dummy"))
         return true;
     SDL_Quit();
     SDL_SetError("no X11 or Wayland display");
     return false;
 }
 
-ScreenShape ChosenShape()
+ScreenShape ChosenShape(const HostSettings& settings)
 {
-    const char* name = std::getenv("MANDEL48_ASPECT");
-    if (name == nullptr)
+    if (!settings.aspect)
         return kMonitorShape;
-    if (auto shape = ShapeNamed(name))
+    if (auto shape = ShapeNamed(*settings.aspect))
         return *shape;
     std::fprintf(stderr, "mandel48: MANDEL48_ASPECT is \"square\" or \"4:3\"; showing 4:3\n");
     return kMonitorShape;
@@ -140,8 +139,8 @@ void PresentFrame(Viewer& viewer)
 // The next mandel48-NNNN.png that does not exist yet.
 std::filesystem::path NextShotPath(Viewer& viewer)
 {
-    const char* shots = std::getenv("MANDEL48_SHOTS");
-    std::filesystem::path directory = shots != nullptr && *shots != '\0' ? shots : ".";
+    const std::optional<std::string>& shots = viewer.settings.shots;
+    std::filesystem::path directory = shots && !shots->empty() ? *shots : ".";
     for (;; ++viewer.nextShot) {
         char name[32];
         std::snprintf(name, sizeof name, "mandel48-%04d.png", viewer.nextShot);
@@ -271,14 +270,15 @@ void ShowUntilTheProgramEnds(Viewer& viewer)
 
 int main()
 {
-    if (!OpenDisplay()) {
+    const HostSettings settings = ReadHostSettings("mandel48");
+    if (!OpenDisplay(settings)) {
         std::fprintf(stderr, "mandel48: no display to open a window on (%s); mandel48-headless runs without one\n",
                      SDL_GetError());
         return kNoDisplay;
     }
     auto machine = std::make_unique<Machine>();
     ConnectToHost(*machine);
-    Viewer viewer{.machine = *machine, .screen = {.shape = ChosenShape()}};
+    Viewer viewer{.machine = *machine, .settings = settings, .screen = {.shape = ChosenShape(settings)}};
     if (!OpenScreen(viewer.screen)) {
         std::fprintf(stderr, "mandel48: cannot open a window (%s); mandel48-headless runs without one\n",
                      SDL_GetError());
@@ -289,7 +289,7 @@ int main()
     SDL_StartTextInput();
 
     int exitCode = 0;
-    std::thread program{[&] { exitCode = RunProgram(*machine); }};
+    std::thread program{[&] { exitCode = RunProgram(*machine, {.threads = settings.threads}); }};
     ShowUntilTheProgramEnds(viewer);
     program.join();
 

@@ -36,7 +36,7 @@ ProgramRun RunKeys(std::string_view script, const std::map<std::string, std::str
     EXPECT_FALSE(parsed.error);
     ProgramRun run;
     run.machine->environment = environment;
-    run.status = RunScripted(*run.machine, parsed.keys,
+    run.status = RunScripted(*run.machine, parsed.keys, {.threads = 4},
                              [&](const Machine& machine) { run.shots.push_back(VisibleBytes(machine)); });
     return run;
 }

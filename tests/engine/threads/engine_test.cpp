@@ -19,14 +19,20 @@
 
 #include "core/arithmetic_errors.h"
 #include "core/escape_count.h"
+#include "engine/fast_count.h"
+#include "engine/sample_engine.h"
 #include "picture/blocks.h"
 #include "picture/render.h"
-#include "picture/sample_engine.h"
 #include "tests/engine/view_case.h"
 
 namespace {
 
 constexpr int kComplete = -1;
+
+// Samples run one column past the right edge; kept here row by row.
+constexpr int kSampleColumns = kRightEnd - kLeftEdge + 1;
+
+int SampleAt(int16_t x, int16_t y) { return (y - kTopEdge) * kSampleColumns + (x - kLeftEdge); }
 
 // Every sample of a view (x from -160 to 160), counted once per view and limit for all the tests.
 const std::vector<int16_t>& SamplesOf(const ViewState& view, int16_t limit)
@@ -38,11 +44,10 @@ const std::vector<int16_t>& SamplesOf(const ViewState& view, int16_t limit)
     std::vector<int16_t>& samples = known[{bounds, view.panX, view.panY, limit}];
     if (samples.empty()) {
         const EscapeView escape = SetUpEscapeView(view, limit);
-        samples.resize(kSampleCount);
+        samples.resize(static_cast<size_t>(kSampleColumns) * kScreenHeight);
         for (int16_t x = kLeftEdge; x <= kRightEnd; ++x)
             for (int16_t y = kTopEdge; y < kBottomEnd; ++y)
-                samples[(x - kLeftEdge) * kSampleRows + (y - kTopEdge)] =
-                    EscapeCountFast(escape, PlaneOffset(x, view.panX), PlaneOffset(y, view.panY));
+                samples[SampleAt(x, y)] = EscapeCountFast(escape, PlaneOffset(x, view.panX), PlaneOffset(y, view.panY));
     }
     return samples;
 }
@@ -56,7 +61,7 @@ void RenderStraightforward(FrameBuffer& frame, const ViewState& view, int16_t li
     RenderBlocks(
         frame,
         [&](int16_t x, int16_t y) {
-            const int16_t count = samples[(x - kLeftEdge) * kSampleRows + (y - kTopEdge)];
+            const int16_t count = samples[SampleAt(x, y)];
             if (count == kEscapeOverflow)
                 AbortWithError(kErrorFloatingPointOverflow, kAtNarrowing);
             return count;
@@ -73,13 +78,12 @@ void RenderStraightforward(FrameBuffer& frame, const ViewState& view, int16_t li
 // A machine, its platform and an engine; a key typed before the engine's block blocks + 1.
 class EngineOnMachine {
 public:
-    explicit EngineOnMachine(int threads)
+    explicit EngineOnMachine(int threads) : engine(StartSampleEngine(threads))
     {
-        StartSampleEngine(*engine, threads);
         machine->observer = {this, [](void* context, KeyboardCall call) {
                                  auto& self = *static_cast<EngineOnMachine*>(context);
                                  if (call == KeyboardCall::Test && ++self.polls == self.keyAtPoll) {
-                                     self.countedAtKey = self.engine->counted.load();
+                                     self.countedAtKey = SamplesCounted(*self.engine);
                                      TypeKey(*self.machine, KeyEntry{'+', 0x4E});
                                  }
                              }};
@@ -99,7 +103,7 @@ public:
 
     std::unique_ptr<Machine> machine = std::make_unique<Machine>();
     Platform platform{*machine};
-    std::unique_ptr<SampleEngine> engine = std::make_unique<SampleEngine>();
+    SampleEngineOwner engine;
     int polls = 0;
     int keyAtPoll = -1;
     int64_t countedAtKey = 0;
@@ -198,12 +202,12 @@ TEST(EngineSession, EveryPictureOfASessionMatchesAndRepeatsCountNothing)
                 ClearScreen(run.machine->window);
                 ClearScreen(*expected);
             }
-            const int64_t countedBefore = run.engine->counted.load();
+            const int64_t countedBefore = SamplesCounted(*run.engine);
             run.Render(MakeView(step.view), step.view.limit, step.blocks);
             RenderStraightforward(*expected, MakeView(step.view), step.view.limit, step.blocks);
             ExpectSameWindow(run.machine->window, *expected);
             if (std::string(step.view.name) == "home" || std::string(step.view.name) == "zoom back out") {
-                EXPECT_EQ(run.engine->counted.load(), countedBefore) << "a view seen before is in the cache";
+                EXPECT_EQ(SamplesCounted(*run.engine), countedBefore) << "a view seen before is in the cache";
             }
         }
     }
@@ -225,9 +229,9 @@ TEST(EngineSession, EachDistinctSampleIsCountedOnce)
             distinct.insert({PlaneOffset(x, view.panX), static_cast<int16_t>(offset < 0 ? -offset : offset)});
         }
     }
-    EXPECT_EQ(run.engine->counted.load(), static_cast<int64_t>(distinct.size()));
+    EXPECT_EQ(SamplesCounted(*run.engine), static_cast<int64_t>(distinct.size()));
     run.Render(view, 1000, kComplete);
-    EXPECT_EQ(run.engine->counted.load(), static_cast<int64_t>(distinct.size()));
+    EXPECT_EQ(SamplesCounted(*run.engine), static_cast<int64_t>(distinct.size()));
 }
 
 // What a run-time error leaves: its number and location.
@@ -294,9 +298,9 @@ TEST(EngineKey, StopsTheWorkersPromptlyAtLimit32767)
     EngineOnMachine run(threads);
     const ViewState view = MakeView({"", 6, 0, 2384, -320, 32767});
     run.Render(view, 32767, 28 + 104 + 200);
-    const int64_t afterKey = run.engine->counted.load() - run.countedAtKey;
+    const int64_t afterKey = SamplesCounted(*run.engine) - run.countedAtKey;
     EXPECT_LE(afterKey, threads) << "samples counted after the key";
-    EXPECT_LT(run.engine->counted.load(), 2000);
+    EXPECT_LT(SamplesCounted(*run.engine), 2000);
 }
 
 }  // namespace

@@ -13,11 +13,13 @@
 #include "core/extended.h"
 #include "core/view.h"
 
-// What a view gives every point it counts.
+// What a view gives every point it counts: its scale. Two views of one scale count alike at the same
+// plane offsets, whatever their pans.
 struct EscapeView {
     Extended widthX;  // xMax - xMin
     Extended widthY;  // yMax - yMin
     int16_t iterationLimit;
+    bool operator==(const EscapeView&) const = default;
 };
 
 EscapeView SetUpEscapeView(const ViewState& view, int16_t iterationLimit);

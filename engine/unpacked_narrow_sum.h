@@ -1,6 +1,6 @@
 #pragma once
 
-// A sum narrowed to six bytes, WideNarrow(WideAdd(a, b)), mostly in 64 bits. Narrowing keeps bits 63
+// A sum narrowed to six bytes, UnpackedNarrow(UnpackedAdd(a, b)), mostly in 64 bits. Narrowing keeps bits 63
 // to 23 of the sum rounded to 64 bits, and that rounding can change them only when bits 22 to 0 are
 // all ones: otherwise the exact sum cut down to its leading 64 bits (never rounded up) narrows the
 // same. That cut-down sum needs no 128 bits: for like signs it is the larger significand plus the
@@ -10,14 +10,14 @@
 // orbit near a fixed point has z² close to -c) may cancel many bits, but then the difference is exact.
 // Only sums whose bits 22 to 0 are all ones take the full addition.
 
-#include "core/wide_add.h"
-#include "core/wide_narrow.h"
+#include "engine/unpacked_add.h"
+#include "engine/unpacked_narrow.h"
 
-[[gnu::noinline]] inline Wide WideAddOutOfLine(Wide a, Wide b) { return WideAdd(a, b); }
+[[gnu::noinline]] inline Unpacked UnpackedAddOutOfLine(Unpacked a, Unpacked b) { return UnpackedAdd(a, b); }
 
-[[gnu::always_inline]] inline PackedReal WideNarrowSum(Wide a, Wide b, bool& tooLarge)
+[[gnu::always_inline]] inline PackedReal UnpackedNarrowSum(Unpacked a, Unpacked b, bool& tooLarge)
 {
-    const WideAddends addends = WideOrder(a, b);
+    const UnpackedAddends addends = UnpackedOrder(a, b);
     const uint64_t larger = addends.larger;
     const uint64_t smaller = addends.smaller;
 
@@ -28,7 +28,7 @@
 
     const uint64_t sum = larger + shifted;
     const uint64_t carry = sum < larger ? 1 : 0;
-    const uint64_t likeCut = carry != 0 ? (sum >> 1 | kWideIntegerBit) : sum;
+    const uint64_t likeCut = carry != 0 ? (sum >> 1 | kUnpackedIntegerBit) : sum;
 
     // Unlike signs, distance 2 or more: the difference keeps bit 62 at least.
     const uint64_t lostButOne = distance >= 2 && (smaller << ((65 - distance) & 63)) != 0 ? 1 : 0;
@@ -38,9 +38,9 @@
     const uint64_t unlikeCut = kept != 0 ? difference : (larger << 1) - shiftedButOne - lostButOne;
 
     // Unlike signs, distance 0 or 1: the exact difference, cut to its leading 64 bits.
-    const WideCloseDifference closeDifference = WideSubtractClose(addends);
+    const UnpackedCloseDifference closeDifference = UnpackedSubtractClose(addends);
     const uint64_t closeCut = closeDifference.leading;
-    const int32_t closeExponent = closeDifference.zero ? kWideZeroExponent : closeDifference.exponent;
+    const int32_t closeExponent = closeDifference.zero ? kUnpackedZeroExponent : closeDifference.exponent;
 
     const bool close = !addends.like && addends.distance < 2;
     const uint64_t farCut = addends.like ? likeCut : unlikeCut;
@@ -49,6 +49,6 @@
         close ? closeExponent : addends.exponent + static_cast<int32_t>(addends.like ? carry : kept - 1);
     const bool exact = (cut & 0x7FFFFF) != 0x7FFFFF;
     if (!exact) [[unlikely]]
-        return WideNarrow(WideAddOutOfLine(a, b), tooLarge);
-    return WideNarrow(Wide{cut, cutExponent, addends.negative}, tooLarge);
+        return UnpackedNarrow(UnpackedAddOutOfLine(a, b), tooLarge);
+    return UnpackedNarrow(Unpacked{cut, cutExponent, addends.negative}, tooLarge);
 }

@@ -1,19 +1,56 @@
-#include "picture/sample_engine.h"
+#include "engine/sample_engine.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
 #include "core/arithmetic_errors.h"
-
-#include <cstdlib>
-
+#include "engine/count_cache.h"
+#include "engine/fast_count.h"
 #include "picture/blocks.h"
+
+// Sample columns run from -160 to 160: a block's second sample may lie one past the right edge.
+constexpr int kSampleColumns = kScreenWidth + 1;
+constexpr int kSampleRows = kScreenHeight;
+constexpr int kSampleCount = kSampleColumns * kSampleRows;
+
+// The picture being drawn: its constants per column and row, and the count of every sample (or that
+// it is unknown or being counted).
+struct PictureSamples {
+    int16_t iterationLimit = 1;
+    uint64_t scale = 0;
+    int16_t columnOffset[kSampleColumns]{};
+    int16_t rowOffset[kSampleRows]{};  // without sign: the mirror row's offset
+    int16_t mirrorRow[kSampleRows]{};  // the screen row with the negated offset, or -1
+    Extended cRe[kSampleColumns]{};
+    Extended cIm[kSampleRows]{};
+    std::vector<std::atomic<int32_t>> counts;  // by column * kSampleRows + row
+};
+
+struct SampleEngine {
+    std::vector<int32_t> order;  // every sample once, in the order the renderer first takes it
+    CountCache cache;
+    PictureSamples picture;
+    std::atomic<int32_t> next{0};     // the first sample of the order no one has taken yet
+    std::atomic<bool> stop{false};    // a key is waiting or the picture is over
+    std::atomic<int64_t> counted{0};  // samples whose iteration began (not found in the cache), over the run
+
+    std::mutex lock;
+    std::condition_variable wake;  // a picture starts, or the engine ends
+    std::condition_variable idle;  // the last busy worker has stopped
+    uint64_t generation = 0;       // pictures started
+    int busy = 0;                  // workers at work on the current picture
+    bool ending = false;
+    std::vector<std::thread> workers;
+};
 
 namespace {
 
 // A sample's state besides its colour index (0 to 254) or kEscapeOverflow.
 constexpr int32_t kUnknown = -3;
 constexpr int32_t kCounting = -2;
-
-constexpr uint64_t kEntryUsed = uint64_t{1} << 63;
-constexpr uint64_t kEntryCountMask = 0xFFFF;
-constexpr uint64_t kCacheMask = kCacheEntries - 1;
 
 constexpr int SampleIndex(int16_t x, int16_t y) { return (x - kLeftEdge) * kSampleRows + (y - kTopEdge); }
 
@@ -38,41 +75,13 @@ std::vector<int32_t> SampleOrder()
     return order;
 }
 
-void EmptyCache(CountCache& cache)
-{
-    for (auto& entry : cache.entries)
-        entry.store(0, std::memory_order_relaxed);
-    cache.used.store(0, std::memory_order_relaxed);
-    cache.scaleCount = 0;
-}
-
-bool SameScale(const CountScale& a, const CountScale& b)
-{
-    return a.widthX == b.widthX && a.widthY == b.widthY && a.iterationLimit == b.iterationLimit;
-}
-
-// The scale's name (1 to kCacheScales), given a new one if need be; empties the cache when it is more
-// than half full or has no free name, so that no picture finds it full.
-uint64_t NameScale(CountCache& cache, const CountScale& scale)
-{
-    if (cache.used.load(std::memory_order_relaxed) > kCacheEntries / 2)
-        EmptyCache(cache);
-    for (int name = 0; name < cache.scaleCount; ++name)
-        if (SameScale(cache.scales[name], scale))
-            return static_cast<uint64_t>(name + 1);
-    if (cache.scaleCount == kCacheScales)
-        EmptyCache(cache);
-    cache.scales[cache.scaleCount++] = scale;
-    return static_cast<uint64_t>(cache.scaleCount);
-}
-
 // Runs with the workers stopped.
 void SetUpPicture(SampleEngine& engine, const ViewState& view, int16_t iterationLimit)
 {
     PictureSamples& picture = engine.picture;
     const EscapeView escape = SetUpEscapeView(view, iterationLimit);
     picture.iterationLimit = iterationLimit;
-    picture.scale = NameScale(engine.cache, CountScale{escape.widthX, escape.widthY, iterationLimit});
+    picture.scale = NameScale(engine.cache, escape);
     for (int column = 0; column < kSampleColumns; ++column) {
         const int16_t offset = PlaneOffset(static_cast<int16_t>(column + kLeftEdge), view.panX);
         picture.columnOffset[column] = offset;
@@ -95,40 +104,19 @@ void SetUpPicture(SampleEngine& engine, const ViewState& view, int16_t iteration
         count.store(kUnknown, std::memory_order_relaxed);
 }
 
-// Fibonacci hashing: the top kCacheEntryBits bits of the key times 2^64 divided by the golden ratio.
-uint64_t CacheSlot(uint64_t key) { return (key * 0x9E3779B97F4A7C15) >> (64 - kCacheEntryBits); }
-
-int16_t CountOf(uint64_t entry) { return static_cast<int16_t>(entry & kEntryCountMask); }
-
 // The sample's colour index from the cache, or counted and put there.
 int16_t CachedCount(SampleEngine& engine, int column, int row)
 {
     PictureSamples& picture = engine.picture;
-    CountCache& cache = engine.cache;
-    const uint64_t key = kEntryUsed | picture.scale << 48 |
-        uint64_t{static_cast<uint16_t>(picture.columnOffset[column])} << 32 |
-        uint64_t{static_cast<uint16_t>(picture.rowOffset[row])} << 16;
-    uint64_t slot = CacheSlot(key);
-    uint64_t entry = cache.entries[slot].load(std::memory_order_acquire);
-    for (; entry != 0; entry = cache.entries[slot].load(std::memory_order_acquire)) {
-        if ((entry & ~kEntryCountMask) == key)
-            return CountOf(entry);
-        slot = (slot + 1) & kCacheMask;
-    }
-
+    const uint64_t key = CountKey(picture.scale, picture.columnOffset[column], picture.rowOffset[row]);
+    const CacheProbe probe = FindCount(engine.cache, key);
+    if (probe.found)
+        return probe.count;
     engine.counted.fetch_add(1, std::memory_order_relaxed);
-    const int32_t iterations = EscapeIterationsOfPoint(picture.cRe[column], picture.cIm[row], picture.iterationLimit);
-    const auto count = static_cast<int16_t>(iterations == kEscapeOverflow ? kEscapeOverflow : iterations % 255);
-    const uint64_t counted = key | static_cast<uint16_t>(count);
-    for (;; slot = (slot + 1) & kCacheMask) {
-        if (cache.entries[slot].compare_exchange_strong(entry, counted, std::memory_order_acq_rel)) {
-            cache.used.fetch_add(1, std::memory_order_relaxed);
-            return count;
-        }
-        if ((entry & ~kEntryCountMask) == key)  // another thread counted it meanwhile
-            return count;
-        entry = 0;
-    }
+    const int16_t count =
+        ColourOfIterations(EscapeIterationsOfPoint(picture.cRe[column], picture.cIm[row], picture.iterationLimit));
+    StoreCount(engine.cache, key, probe, count);
+    return count;
 }
 
 void Publish(std::atomic<int32_t>& sample, int32_t count)
@@ -195,37 +183,31 @@ struct PictureEnd {
 
 }  // namespace
 
-SampleEngine::~SampleEngine()
+void SampleEngineEnd::operator()(SampleEngine* engine) const
 {
     {
-        std::lock_guard guard{lock};
-        ending = true;
-        stop.store(true);
+        std::lock_guard guard{engine->lock};
+        engine->ending = true;
+        engine->stop.store(true);
     }
-    wake.notify_all();
-    for (std::thread& worker : workers)
+    engine->wake.notify_all();
+    for (std::thread& worker : engine->workers)
         worker.join();
+    delete engine;
 }
 
-int SampleThreadCount()
+SampleEngineOwner StartSampleEngine(int threads)
 {
-    if (const char* setting = std::getenv("MANDEL48_THREADS")) {
-        const long threads = std::strtol(setting, nullptr, 10);
-        if (threads >= 1 && threads <= 256)
-            return static_cast<int>(threads);
-    }
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores > 0 ? static_cast<int>(cores) : 1;
-}
-
-void StartSampleEngine(SampleEngine& engine, int threads)
-{
-    engine.order = SampleOrder();
-    engine.cache.entries = std::vector<std::atomic<uint64_t>>(kCacheEntries);
-    engine.picture.counts = std::vector<std::atomic<int32_t>>(kSampleCount);
+    SampleEngineOwner engine{new SampleEngine};
+    engine->order = SampleOrder();
+    AllocateCountCache(engine->cache);
+    engine->picture.counts = std::vector<std::atomic<int32_t>>(kSampleCount);
     for (int worker = 1; worker < threads; ++worker)
-        engine.workers.emplace_back(RunWorker, std::ref(engine));
+        engine->workers.emplace_back(RunWorker, std::ref(*engine));
+    return engine;
 }
+
+int64_t SamplesCounted(const SampleEngine& engine) { return engine.counted.load(std::memory_order_relaxed); }
 
 void BeginPicture(SampleEngine& engine, const ViewState& view, int16_t iterationLimit)
 {

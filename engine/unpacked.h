@@ -10,29 +10,28 @@
 #include <cstdint>
 
 #include "core/extended.h"
+#include "core/uint128.h"
 
-__extension__ typedef unsigned __int128 WideUint128;
-
-struct Wide {
+struct Unpacked {
     uint64_t significand;  // bit 63 set, or 0 for zero
-    int32_t exponent;      // biased by 16383 as in Extended; kWideZeroExponent for zero
+    int32_t exponent;      // biased by 16383 as in Extended; kUnpackedZeroExponent for zero
     uint32_t negative;     // 0 or 1; a zero may carry either sign, which nothing downstream sees
 };
 
 // Far below every non-zero exponent, so that aligning an operand with a zero shifts the zero out.
-inline constexpr int32_t kWideZeroExponent = -(1 << 20);
-inline constexpr Wide kWideZero{0, kWideZeroExponent, 0};
-inline constexpr uint64_t kWideIntegerBit = uint64_t{1} << 63;
+inline constexpr int32_t kUnpackedZeroExponent = -(1 << 20);
+inline constexpr Unpacked kUnpackedZero{0, kUnpackedZeroExponent, 0};
+inline constexpr uint64_t kUnpackedIntegerBit = uint64_t{1} << 63;
 
 // A zero or normal extended value (the only kinds the iteration makes).
-constexpr Wide ToWide(Extended value)
+constexpr Unpacked ToUnpacked(Extended value)
 {
     if (value.significand == 0)
-        return kWideZero;
-    return Wide{value.significand, value.signExponent & 0x7FFF, static_cast<uint32_t>(value.signExponent >> 15)};
+        return kUnpackedZero;
+    return Unpacked{value.significand, value.signExponent & 0x7FFF, static_cast<uint32_t>(value.signExponent >> 15)};
 }
 
-constexpr Extended FromWide(Wide value)
+constexpr Extended FromUnpacked(Unpacked value)
 {
     if (value.significand == 0)
         return Extended{0, static_cast<uint16_t>(value.negative << 15)};
@@ -45,22 +44,22 @@ constexpr Extended FromWide(Wide value)
 using PackedReal = uint64_t;
 inline constexpr uint64_t kPackedSignificandMask = ~uint64_t{0xFFFFFF};
 
-constexpr Wide WideFromPacked(PackedReal value)
+constexpr Unpacked UnpackedFromPacked(PackedReal value)
 {
-    const Wide unpacked{value & kPackedSignificandMask, static_cast<int32_t>(value & 0xFFFF),
-                        static_cast<uint32_t>(value >> 16 & 1)};
-    return value == 0 ? kWideZero : unpacked;
+    const Unpacked unpacked{value & kPackedSignificandMask, static_cast<int32_t>(value & 0xFFFF),
+                            static_cast<uint32_t>(value >> 16 & 1)};
+    return value == 0 ? kUnpackedZero : unpacked;
 }
 
 // The exact value significand × 2^(exponent - 16383 - 127), bit 127 of the significand set, rounded
 // to 64 bits to nearest, ties to even.
-[[gnu::always_inline]] inline Wide WideRound(uint32_t negative, int32_t exponent, WideUint128 significand)
+[[gnu::always_inline]] inline Unpacked UnpackedRound(uint32_t negative, int32_t exponent, Uint128 significand)
 {
     // Adding just under half (exactly half when the kept bits are odd) carries into them exactly when
     // nearest-even rounds up; out of the 128 bits only from all ones: 1.000... one binade up.
     const uint64_t odd = static_cast<uint64_t>(significand >> 64) & 1;
-    const WideUint128 rounded = significand + ((kWideIntegerBit - 1) + odd);
+    const Uint128 rounded = significand + ((kUnpackedIntegerBit - 1) + odd);
     const bool carried = rounded < significand;
     const uint64_t kept = static_cast<uint64_t>(rounded >> 64);
-    return Wide{carried ? kWideIntegerBit : kept, exponent + (carried ? 1 : 0), negative};
+    return Unpacked{carried ? kUnpackedIntegerBit : kept, exponent + (carried ? 1 : 0), negative};
 }

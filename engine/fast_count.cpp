@@ -1,9 +1,9 @@
-#include "core/escape_fast.h"
+#include "engine/fast_count.h"
 
-#include "core/wide_add.h"
-#include "core/wide_multiply.h"
-#include "core/wide_narrow.h"
-#include "core/wide_narrow_sum.h"
+#include "engine/unpacked_add.h"
+#include "engine/unpacked_multiply.h"
+#include "engine/unpacked_narrow.h"
+#include "engine/unpacked_narrow_sum.h"
 
 namespace {
 
@@ -11,12 +11,12 @@ inline constexpr int32_t kExponentOfTwo = kExtendedBias + 1;
 inline constexpr int32_t kExponentOfFour = kExtendedBias + 2;
 
 // zr² + zi² > 4 on the rounded squares, their sum rounded too. Two squares below 2 cannot pass.
-bool Escaped(Wide zr2, Wide zi2)
+bool Escaped(Unpacked zr2, Unpacked zi2)
 {
     if (zr2.exponent < kExponentOfTwo && zi2.exponent < kExponentOfTwo) [[likely]]
         return false;
-    const Wide sum = WideAdd(zr2, zi2);
-    return sum.exponent > kExponentOfFour || (sum.exponent == kExponentOfFour && sum.significand > kWideIntegerBit);
+    const Unpacked sum = UnpackedAdd(zr2, zi2);
+    return sum.exponent > kExponentOfFour || (sum.exponent == kExponentOfFour && sum.significand > kUnpackedIntegerBit);
 }
 
 }  // namespace
@@ -34,28 +34,28 @@ Extended PlaneCoordinate(Extended width, int16_t planeOffset)
 
 int32_t EscapeIterationsOfPoint(Extended cRe, Extended cIm, int16_t iterationLimit)
 {
-    const Wide cr = ToWide(cRe);
-    const Wide ci = ToWide(cIm);
+    const Unpacked cr = ToUnpacked(cRe);
+    const Unpacked ci = ToUnpacked(cIm);
     PackedReal zr = 0;
     PackedReal zi = 0;
-    Wide difference = kWideZero;  // zr² - zi², from the squares of the last escape test
+    Unpacked difference = kUnpackedZero;  // zr² - zi², from the squares of the last escape test
     // Brent's cycle detection: the state is compared with one saved at doubling intervals.
     PackedReal savedR = 0;
     PackedReal savedI = 0;
     int32_t power = 1;
     int32_t sinceSaved = 0;
     for (int32_t n = 1;; ++n) {
-        const Wide cross = WideMultiply(WideDouble(WideFromPacked(zr)), WideFromPacked(zi));
+        const Unpacked cross = UnpackedMultiply(UnpackedDouble(UnpackedFromPacked(zr)), UnpackedFromPacked(zi));
         bool tooLarge = false;
-        zr = WideNarrowSum(difference, cr, tooLarge);
-        zi = WideNarrowSum(cross, ci, tooLarge);
+        zr = UnpackedNarrowSum(difference, cr, tooLarge);
+        zi = UnpackedNarrowSum(cross, ci, tooLarge);
         if (tooLarge)
             return kEscapeOverflow;
-        const Wide zr2 = WideMultiply(WideFromPacked(zr), WideFromPacked(zr));
-        const Wide zi2 = WideMultiply(WideFromPacked(zi), WideFromPacked(zi));
+        const Unpacked zr2 = UnpackedMultiply(UnpackedFromPacked(zr), UnpackedFromPacked(zr));
+        const Unpacked zi2 = UnpackedMultiply(UnpackedFromPacked(zi), UnpackedFromPacked(zi));
         if (Escaped(zr2, zi2) || n == iterationLimit)
             return n;
-        difference = WideSubtract(zr2, zi2);
+        difference = UnpackedSubtract(zr2, zi2);
         if (((zr ^ savedR) | (zi ^ savedI)) == 0)
             return iterationLimit;  // periodic: it would run to the limit
         if (++sinceSaved == power) {
@@ -75,6 +75,5 @@ int32_t EscapeIterationsFast(const EscapeView& view, int16_t planeX, int16_t pla
 
 int16_t EscapeCountFast(const EscapeView& view, int16_t planeX, int16_t planeY)
 {
-    const int32_t iterations = EscapeIterationsFast(view, planeX, planeY);
-    return static_cast<int16_t>(iterations == kEscapeOverflow ? kEscapeOverflow : iterations % 255);
+    return ColourOfIterations(EscapeIterationsFast(view, planeX, planeY));
 }

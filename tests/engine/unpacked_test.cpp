@@ -9,10 +9,10 @@
 #include <random>
 
 #include "core/real48.h"
-#include "core/wide_add.h"
-#include "core/wide_multiply.h"
-#include "core/wide_narrow.h"
-#include "core/wide_narrow_sum.h"
+#include "engine/unpacked_add.h"
+#include "engine/unpacked_multiply.h"
+#include "engine/unpacked_narrow.h"
+#include "engine/unpacked_narrow_sum.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ public:
             return Extended{0, 0};
         const uint64_t fraction = random_() >> 25;  // 39 bits
         return Make(random_() % 2 != 0, static_cast<int>(random_() % 40) - 20 + Skew(),
-                    kWideIntegerBit | fraction << 24);
+                    kUnpackedIntegerBit | fraction << 24);
     }
 
     Extended Any()
@@ -55,10 +55,10 @@ public:
         case 5: {  // at and around a six-byte tie (bit 23) and a 64-bit tie
             const uint64_t low = random_() % 3 == 0 ? uint64_t{1} << 23 : (uint64_t{1} << 23) - (random_() % 3);
             return Make(random_() % 2 != 0, static_cast<int>(random_() % 8) - 4,
-                        kWideIntegerBit | (random_() & ~uint64_t{0xFFFFFF}) | low);
+                        kUnpackedIntegerBit | (random_() & ~uint64_t{0xFFFFFF}) | low);
         }
         default:
-            return Make(random_() % 2 != 0, static_cast<int>(random_() % 200) - 100, random_() | kWideIntegerBit);
+            return Make(random_() % 2 != 0, static_cast<int>(random_() % 200) - 100, random_() | kUnpackedIntegerBit);
         }
     }
 
@@ -69,7 +69,7 @@ public:
             return value;
         const uint64_t delta = random_() >> (random_() % 64);
         Extended near = value;
-        near.significand = (value.significand + delta) | kWideIntegerBit;
+        near.significand = (value.significand + delta) | kUnpackedIntegerBit;
         if (random_() % 2 != 0)
             near.signExponent ^= 0x8000;
         return near;
@@ -91,36 +91,37 @@ Extended Canonical(Extended value) { return value.significand == 0 ? Extended{0,
     Real48 expected;
     const bool fits = TryFromExtended(ExtendedAdd(a, b), expected);
     bool tooLarge = false;
-    const PackedReal narrowed = WideNarrowSum(ToWide(a), ToWide(b), tooLarge);
+    const PackedReal narrowed = UnpackedNarrowSum(ToUnpacked(a), ToUnpacked(b), tooLarge);
     if (tooLarge != !fits)
         return ::testing::AssertionFailure() << "too large: " << tooLarge;
-    if (fits && !(FromWide(WideFromPacked(narrowed)) == ToExtended(expected)))
+    if (fits && !(FromUnpacked(UnpackedFromPacked(narrowed)) == ToExtended(expected)))
         return ::testing::AssertionFailure() << "narrowed to " << std::hex << narrowed;
     return ::testing::AssertionSuccess();
 }
 
-TEST(WideArithmetic, RoundTripsExtendedValues)
+TEST(UnpackedArithmetic, RoundTripsExtendedValues)
 {
     Operands operands;
     for (int trial = 0; trial < 10000; ++trial) {
         const Extended value = Canonical(operands.Any());
-        ASSERT_EQ(FromWide(ToWide(value)), value);
+        ASSERT_EQ(FromUnpacked(ToUnpacked(value)), value);
     }
 }
 
-TEST(WideArithmetic, OperationsGiveTheSoftwareBits)
+TEST(UnpackedArithmetic, OperationsGiveTheSoftwareBits)
 {
     Operands operands;
     const int64_t count = RandomOperandCount();
     for (int64_t trial = 0; trial < count; ++trial) {
         const Extended a = operands.Any();
         const Extended b = trial % 4 == 0 ? operands.Near(a) : operands.Any();
-        const Wide wa = ToWide(a);
-        const Wide wb = ToWide(b);
-        ASSERT_EQ(Canonical(FromWide(WideAdd(wa, wb))), Canonical(ExtendedAdd(a, b))) << trial;
-        ASSERT_EQ(Canonical(FromWide(WideSubtract(wa, wb))), Canonical(ExtendedSubtract(a, b))) << trial;
-        ASSERT_EQ(Canonical(FromWide(WideMultiply(wa, wb))), Canonical(ExtendedMultiply(a, b))) << trial;
-        ASSERT_EQ(Canonical(FromWide(WideDouble(wa))), Canonical(ExtendedMultiply(a, ExtendedFromInt(2)))) << trial;
+        const Unpacked wa = ToUnpacked(a);
+        const Unpacked wb = ToUnpacked(b);
+        ASSERT_EQ(Canonical(FromUnpacked(UnpackedAdd(wa, wb))), Canonical(ExtendedAdd(a, b))) << trial;
+        ASSERT_EQ(Canonical(FromUnpacked(UnpackedSubtract(wa, wb))), Canonical(ExtendedSubtract(a, b))) << trial;
+        ASSERT_EQ(Canonical(FromUnpacked(UnpackedMultiply(wa, wb))), Canonical(ExtendedMultiply(a, b))) << trial;
+        ASSERT_EQ(Canonical(FromUnpacked(UnpackedDouble(wa))), Canonical(ExtendedMultiply(a, ExtendedFromInt(2))))
+            << trial;
         ASSERT_TRUE(NarrowsAsTheSoftwareSum(a, b)) << trial;
     }
 }
@@ -129,25 +130,25 @@ TEST(WideArithmetic, OperationsGiveTheSoftwareBits)
 // top (all-ones significands), ties and near-ties of the 64-bit rounding (a smaller operand whose last
 // bit falls just below the sum), cancellation at equal exponents where the smaller significand may be
 // on either side, and the sticky bits of operands shifted out.
-TEST(WideArithmetic, AdditionEdgesGiveTheSoftwareBits)
+TEST(UnpackedArithmetic, AdditionEdgesGiveTheSoftwareBits)
 {
     std::mt19937_64 random{64};
     const auto significand = [&](int kind) -> uint64_t {
         switch (kind) {
         case 0:
-            return kWideIntegerBit;
+            return kUnpackedIntegerBit;
         case 1:
-            return kWideIntegerBit | 1;
+            return kUnpackedIntegerBit | 1;
         case 2:
             return ~uint64_t{0};
         case 3:
-            return kWideIntegerBit | (random() & ~uint64_t{0xFFFFFF});  // a six-byte value
+            return kUnpackedIntegerBit | (random() & ~uint64_t{0xFFFFFF});  // a six-byte value
         case 4:
             return ~uint64_t{0} << (random() % 64);
         case 5:  // at and around a six-byte tie: bits 23 to 0 near 0x800000 or 0x7FFFFF
-            return kWideIntegerBit | (random() & ~uint64_t{0xFFFFFF}) | (0x7FFFFF + random() % 3);
+            return kUnpackedIntegerBit | (random() & ~uint64_t{0xFFFFFF}) | (0x7FFFFF + random() % 3);
         default:
-            return kWideIntegerBit | random();
+            return kUnpackedIntegerBit | random();
         }
     };
     for (int distance = 0; distance <= 140; ++distance) {
@@ -155,13 +156,15 @@ TEST(WideArithmetic, AdditionEdgesGiveTheSoftwareBits)
             const Extended a = Make(trial % 2 != 0, static_cast<int>(random() % 16) - 8, significand(trial / 2 % 7));
             const int exponentB = (a.signExponent & 0x7FFF) - kExtendedBias - distance;
             const Extended b = Make(trial / 12 % 2 != 0, exponentB, significand(trial / 14 % 7));
-            const Wide wa = ToWide(a);
-            const Wide wb = ToWide(b);
-            ASSERT_EQ(Canonical(FromWide(WideAdd(wa, wb))), Canonical(ExtendedAdd(a, b))) << distance << " " << trial;
-            ASSERT_EQ(Canonical(FromWide(WideAdd(wb, wa))), Canonical(ExtendedAdd(b, a))) << distance << " " << trial;
-            ASSERT_EQ(Canonical(FromWide(WideSubtract(wa, wb))), Canonical(ExtendedSubtract(a, b)))
+            const Unpacked wa = ToUnpacked(a);
+            const Unpacked wb = ToUnpacked(b);
+            ASSERT_EQ(Canonical(FromUnpacked(UnpackedAdd(wa, wb))), Canonical(ExtendedAdd(a, b)))
                 << distance << " " << trial;
-            ASSERT_EQ(Canonical(FromWide(WideSubtract(wb, wa))), Canonical(ExtendedSubtract(b, a)))
+            ASSERT_EQ(Canonical(FromUnpacked(UnpackedAdd(wb, wa))), Canonical(ExtendedAdd(b, a)))
+                << distance << " " << trial;
+            ASSERT_EQ(Canonical(FromUnpacked(UnpackedSubtract(wa, wb))), Canonical(ExtendedSubtract(a, b)))
+                << distance << " " << trial;
+            ASSERT_EQ(Canonical(FromUnpacked(UnpackedSubtract(wb, wa))), Canonical(ExtendedSubtract(b, a)))
                 << distance << " " << trial;
             ASSERT_TRUE(NarrowsAsTheSoftwareSum(a, b)) << distance << " " << trial;
             ASSERT_TRUE(NarrowsAsTheSoftwareSum(b, a)) << distance << " " << trial;
@@ -169,7 +172,7 @@ TEST(WideArithmetic, AdditionEdgesGiveTheSoftwareBits)
     }
 }
 
-TEST(WideArithmetic, NarrowingGivesTheSixByteBits)
+TEST(UnpackedArithmetic, NarrowingGivesTheSixByteBits)
 {
     Operands operands;
     const int64_t count = RandomOperandCount() / 4;
@@ -183,10 +186,10 @@ TEST(WideArithmetic, NarrowingGivesTheSixByteBits)
         Real48 expected;
         const bool fits = TryFromExtended(value, expected);
         bool tooLarge = false;
-        const PackedReal narrowed = WideNarrow(ToWide(value), tooLarge);
+        const PackedReal narrowed = UnpackedNarrow(ToUnpacked(value), tooLarge);
         ASSERT_EQ(tooLarge, !fits) << trial;
         if (fits) {
-            ASSERT_EQ(FromWide(WideFromPacked(narrowed)), ToExtended(expected)) << trial;
+            ASSERT_EQ(FromUnpacked(UnpackedFromPacked(narrowed)), ToExtended(expected)) << trial;
         }
     }
 }
@@ -196,26 +199,26 @@ struct NarrowingCase {
     bool fits;
 };
 
-TEST(WideArithmetic, NarrowingEdges)
+TEST(UnpackedArithmetic, NarrowingEdges)
 {
     const NarrowingCase cases[] = {
-        {Make(false, 0, kWideIntegerBit | 1u << 23), true},         // a tie: up in magnitude
-        {Make(true, 0, kWideIntegerBit | ((1u << 23) - 1)), true},  // just below: down
-        {Make(false, -129, ~uint64_t{0}), true},                    // below 2^-128 before rounding: +0
-        {Make(true, -128, kWideIntegerBit), true},
+        {Make(false, 0, kUnpackedIntegerBit | 1u << 23), true},         // a tie: up in magnitude
+        {Make(true, 0, kUnpackedIntegerBit | ((1u << 23) - 1)), true},  // just below: down
+        {Make(false, -129, ~uint64_t{0}), true},                        // below 2^-128 before rounding: +0
+        {Make(true, -128, kUnpackedIntegerBit), true},
         {Make(false, 126, 0xFFFFFFFFFF000000), true},   // the largest six-byte value
         {Make(false, 126, 0xFFFFFFFFFF800000), false},  // rounds past it
-        {Make(true, 127, kWideIntegerBit), false},
+        {Make(true, 127, kUnpackedIntegerBit), false},
         {Extended{0, 0x8000}, true},
     };
     for (const NarrowingCase& c : cases) {
         Real48 expected;
         ASSERT_EQ(TryFromExtended(c.value, expected), c.fits);
         bool tooLarge = false;
-        const PackedReal narrowed = WideNarrow(ToWide(c.value), tooLarge);
+        const PackedReal narrowed = UnpackedNarrow(ToUnpacked(c.value), tooLarge);
         ASSERT_EQ(tooLarge, !c.fits);
         if (c.fits) {
-            EXPECT_EQ(FromWide(WideFromPacked(narrowed)), ToExtended(expected));
+            EXPECT_EQ(FromUnpacked(UnpackedFromPacked(narrowed)), ToExtended(expected));
         }
     }
 }

@@ -10,10 +10,10 @@
 
 #include <bit>
 
-#include "core/wide.h"
+#include "engine/unpacked.h"
 
 // Two addends by magnitude, as both the full and the narrowed addition take them.
-struct WideAddends {
+struct UnpackedAddends {
     uint64_t larger;
     uint64_t smaller;
     int32_t exponent;   // the larger one's
@@ -24,43 +24,43 @@ struct WideAddends {
 
 // The larger magnitude first: b's when its exponent is larger, or equal with a larger significand
 // (the borrow of comparing significands taken from the exponents' difference).
-[[gnu::always_inline]] inline WideAddends WideOrder(Wide a, Wide b)
+[[gnu::always_inline]] inline UnpackedAddends UnpackedOrder(Unpacked a, Unpacked b)
 {
     const int64_t exponentDifference = static_cast<int64_t>(a.exponent) - b.exponent;
     const bool swap = exponentDifference - (a.significand < b.significand ? 1 : 0) < 0;
-    return WideAddends{swap ? b.significand : a.significand,
-                       swap ? a.significand : b.significand,
-                       swap ? b.exponent : a.exponent,
-                       swap ? b.negative : a.negative,
-                       static_cast<uint64_t>(swap ? -exponentDifference : exponentDifference),
-                       a.negative == b.negative};
+    return UnpackedAddends{swap ? b.significand : a.significand,
+                           swap ? a.significand : b.significand,
+                           swap ? b.exponent : a.exponent,
+                           swap ? b.negative : a.negative,
+                           static_cast<uint64_t>(swap ? -exponentDifference : exponentDifference),
+                           a.negative == b.negative};
 }
 
 // Unlike signs at most one binade apart: twice the difference is exact in 65 bits, the 65th set only
 // at distance 1 when the difference keeps its top bit; without it, it only needs normalising. So the
 // difference is its leading 64 bits (bit 63 set unless the difference is zero) and at most one bit more.
-struct WideCloseDifference {
+struct UnpackedCloseDifference {
     uint64_t leading;
     uint64_t rest;  // the bit below them, in bit 63
     int32_t exponent;
     bool zero;
 };
 
-[[gnu::always_inline]] inline WideCloseDifference WideSubtractClose(const WideAddends& addends)
+[[gnu::always_inline]] inline UnpackedCloseDifference UnpackedSubtractClose(const UnpackedAddends& addends)
 {
     const uint64_t larger = addends.larger;
     const uint64_t smaller = addends.smaller;
     const uint64_t twice = (larger << 1) - (addends.distance == 0 ? smaller << 1 : smaller);
     const bool twiceTop = addends.distance == 1 && (larger << 1) >= smaller;
     const int leadingZeros = std::countl_zero(twice);
-    return WideCloseDifference{
-        twiceTop ? (twice >> 1 | kWideIntegerBit) : twice << (leadingZeros & 63), twiceTop ? twice << 63 : 0,
+    return UnpackedCloseDifference{
+        twiceTop ? (twice >> 1 | kUnpackedIntegerBit) : twice << (leadingZeros & 63), twiceTop ? twice << 63 : 0,
         twiceTop ? addends.exponent : addends.exponent - 1 - leadingZeros, twice == 0 && !twiceTop};
 }
 
-[[gnu::always_inline]] inline Wide WideAdd(Wide a, Wide b)
+[[gnu::always_inline]] inline Unpacked UnpackedAdd(Unpacked a, Unpacked b)
 {
-    const WideAddends addends = WideOrder(a, b);
+    const UnpackedAddends addends = UnpackedOrder(a, b);
     const uint64_t smaller = addends.smaller;
 
     // The smaller significand placed below the larger one's in 128 bits. Past 64 places its lowest
@@ -68,30 +68,36 @@ struct WideCloseDifference {
     const auto distance = static_cast<uint32_t>(addends.distance < 127 ? addends.distance : 127);
     const uint64_t lostBits = smaller << ((128 - distance) & 63);
     const uint64_t sticky = distance > 64 && lostBits != 0 ? 1 : 0;
-    const WideUint128 aligned = ((WideUint128{smaller} << 64) >> distance) | sticky;
-    const WideUint128 top = WideUint128{addends.larger} << 64;
+    const Uint128 aligned = ((Uint128{smaller} << 64) >> distance) | sticky;
+    const Uint128 top = Uint128{addends.larger} << 64;
 
     // Like signs: a carry out of the top moves the sum one place right, the bit shifted out sticky.
-    const WideUint128 sum = top + aligned;
+    const Uint128 sum = top + aligned;
     const bool carried = sum < top;
-    const WideUint128 likeSum = carried ? (sum >> 1 | (sum & 1) | WideUint128{1} << 127) : sum;
+    const Uint128 likeSum = carried ? (sum >> 1 | (sum & 1) | Uint128{1} << 127) : sum;
 
     // Unlike signs, distance 2 or more: the difference keeps bit 126 at least.
-    const WideUint128 difference = top - aligned;
+    const Uint128 difference = top - aligned;
     const bool keptTop = (difference >> 127) != 0;
-    const WideUint128 farDifference = keptTop ? difference : difference << 1;
+    const Uint128 farDifference = keptTop ? difference : difference << 1;
 
-    const WideCloseDifference closeDifference = WideSubtractClose(addends);
+    const UnpackedCloseDifference closeDifference = UnpackedSubtractClose(addends);
     const bool close = !addends.like && addends.distance < 2;
-    const WideUint128 closeSignificand = WideUint128{closeDifference.leading} << 64 | closeDifference.rest;
-    const WideUint128 exact = close ? closeSignificand : (addends.like ? likeSum : farDifference);
+    const Uint128 closeSignificand = Uint128{closeDifference.leading} << 64 | closeDifference.rest;
+    const Uint128 exact = close ? closeSignificand : (addends.like ? likeSum : farDifference);
     const int32_t exactExponent =
         close ? closeDifference.exponent : addends.exponent + (addends.like ? (carried ? 1 : 0) : (keptTop ? 0 : -1));
-    const Wide result = WideRound(addends.negative, exactExponent, exact);
+    const Unpacked result = UnpackedRound(addends.negative, exactExponent, exact);
     const bool zero = (close && closeDifference.zero) || addends.larger == 0;  // cancelled, or zero plus zero
-    return zero ? kWideZero : result;
+    return zero ? kUnpackedZero : result;
 }
 
-constexpr Wide WideNegate(Wide value) { return Wide{value.significand, value.exponent, value.negative ^ 1}; }
+constexpr Unpacked UnpackedNegate(Unpacked value)
+{
+    return Unpacked{value.significand, value.exponent, value.negative ^ 1};
+}
 
-[[gnu::always_inline]] inline Wide WideSubtract(Wide a, Wide b) { return WideAdd(a, WideNegate(b)); }
+[[gnu::always_inline]] inline Unpacked UnpackedSubtract(Unpacked a, Unpacked b)
+{
+    return UnpackedAdd(a, UnpackedNegate(b));
+}

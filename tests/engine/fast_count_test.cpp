@@ -9,7 +9,7 @@
 
 #include "core/arithmetic_errors.h"
 #include "core/escape_count.h"
-#include "core/escape_fast.h"
+#include "engine/fast_count.h"
 #include "tests/engine/view_case.h"
 
 namespace {

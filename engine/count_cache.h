@@ -1,0 +1,53 @@
+#pragma once
+
+// Counts kept across pictures, keyed by what a count depends on: the view's scale (its two widths
+// and the limit) and the cut plane offsets (x - panX, y - panY), the row offset taken without its
+// sign, since a row and its mirror image across the real axis count alike. So later passes, pans,
+// Home and a zoom back to an earlier scale reuse what was counted.
+//
+// The table is allocated once, kCacheEntries entries of 8 bytes (4 MiB), open addressing, and names
+// up to kCacheScales scales. It is emptied when a picture starts once more than half of its entries
+// are in use or a new scale finds no free name, so a picture (at most 64,200 new entries) never finds
+// it full. Threads look up and store counts concurrently; naming a scale runs with every other
+// user stopped.
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "engine/fast_count.h"
+
+inline constexpr int kCacheEntryBits = 19;
+inline constexpr int kCacheEntries = 1 << kCacheEntryBits;
+inline constexpr int kCacheScales = 63;
+
+// Entries: bit 63 set when used, the scale's name in bits 48 to 53, the column offset in 32 to 47, the
+// row offset without sign in 16 to 31, the colour index (or kEscapeOverflow) in 0 to 15.
+struct CountCache {
+    std::vector<std::atomic<uint64_t>> entries;
+    std::atomic<int32_t> used{0};
+    EscapeView scales[kCacheScales]{};
+    int scaleCount = 0;
+};
+
+void AllocateCountCache(CountCache& cache);
+
+// The scale's name (1 to kCacheScales), a new one if need be; empties the cache first when it is more
+// than half full or has no free name.
+uint64_t NameScale(CountCache& cache, const EscapeView& scale);
+
+// The key of a sample: the scale's name and the two plane offsets (the row's without sign).
+uint64_t CountKey(uint64_t scale, int16_t columnOffset, int16_t rowOffset);
+
+// Where a lookup ended: the key's slot and its count, or the free slot where it would go.
+struct CacheProbe {
+    uint64_t slot;
+    bool found;
+    int16_t count;
+};
+
+CacheProbe FindCount(const CountCache& cache, uint64_t key);
+
+// Puts the key's count in the table from the probe's free slot on; another thread may have stored the
+// same key meanwhile, which is as good.
+void StoreCount(CountCache& cache, uint64_t key, CacheProbe probe, int16_t count);
