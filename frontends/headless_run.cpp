@@ -15,12 +15,6 @@ struct Driver {
     bool pictureReported = false;
 };
 
-bool TypeAheadEmpty(Machine& machine)
-{
-    std::lock_guard lock{machine.keyboardLock};
-    return machine.typeAheadCount == 0;
-}
-
 void DeliverNextKey(Driver& driver)
 {
     const ScriptKey& key = driver.keys[driver.nextKey++];
@@ -75,13 +69,13 @@ int RunScripted(Machine& machine, const std::vector<ScriptKey>& keys, const Prog
                 const PictureSink& onPicture)
 {
     Driver driver{machine, keys, onPicture};
-    machine.observer = {&driver, &BeforeKeyboardCall};
+    SetKeyboardObserver(machine, {&driver, &BeforeKeyboardCall});
     int status = kScriptUsedUp;
     try {
         status = RunProgram(machine, settings);
     } catch (const ScriptUsedUp&) {
         SetBreakHook(machine, nullptr);  // the program's flag is gone with it
     }
-    machine.observer = {};
+    SetKeyboardObserver(machine, {});
     return status;
 }

@@ -105,11 +105,6 @@ void CloseScreen(Screen& screen)
         SDL_DestroyWindow(screen.window);
 }
 
-bool InGraphicsMode(const Machine& machine)
-{
-    return machine.videoMode.load(std::memory_order_relaxed) == kGraphicsMode;
-}
-
 // The texture showing what the display shows now, freshly filled.
 SDL_Texture* CurrentScreen(Viewer& viewer)
 {

@@ -1,9 +1,22 @@
 // The keyboard firmware: the type-ahead ring the front-end fills and the program empties, and the
-// break line. The ring and the program's waiting state are kept under keyboardLock.
+// break line. The ring, the break hook and the program's waiting state are kept under one lock.
 
+#include <array>
 #include <chrono>
+#include <condition_variable>
 
 #include "machine/machine.h"
+
+struct KeyboardState {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::array<KeyEntry, kTypeAheadCapacity> typeAhead{};
+    int head = 0;
+    int count = 0;
+    bool programWaitsForKey = false;
+    KeyboardObserver observer;
+    std::atomic<bool>* breakHook = nullptr;  // the installed Ctrl-Break handler's flag
+};
 
 namespace {
 
@@ -12,116 +25,143 @@ constexpr KeyEntry kBreakEntry{0, 0};
 // How long the program idles at most before it looks again.
 constexpr auto kIdleWait = std::chrono::milliseconds(10);
 
+// The observer is set before the program runs and removed after, so it is read without the lock.
 void Observe(Machine& machine, KeyboardCall call)
 {
-    if (machine.observer.beforeCall)
-        machine.observer.beforeCall(machine.observer.context, call);
+    const KeyboardObserver& observer = machine.keyboard->observer;
+    if (observer.beforeCall)
+        observer.beforeCall(observer.context, call);
 }
 
 // Waits under the lock until a key is waiting, or for a short while when idling; meanwhile the
 // front-end sees the program waiting.
-void WaitForKey(Machine& machine, std::unique_lock<std::mutex>& lock, KeyboardCall call)
+void WaitForKey(KeyboardState& keyboard, std::unique_lock<std::mutex>& lock, KeyboardCall call)
 {
-    auto keyWaiting = [&] { return machine.typeAheadCount > 0; };
+    auto keyWaiting = [&] { return keyboard.count > 0; };
     if (keyWaiting())
         return;
-    machine.programWaitsForKey = true;
-    machine.keyboardChanged.notify_all();
+    keyboard.programWaitsForKey = true;
+    keyboard.changed.notify_all();
     if (call == KeyboardCall::Idle)
-        machine.keyboardChanged.wait_for(lock, kIdleWait, keyWaiting);
+        keyboard.changed.wait_for(lock, kIdleWait, keyWaiting);
     else
-        machine.keyboardChanged.wait(lock, keyWaiting);
-    machine.programWaitsForKey = false;
+        keyboard.changed.wait(lock, keyWaiting);
+    keyboard.programWaitsForKey = false;
 }
 
-bool QueueKey(Machine& machine, KeyEntry key)
+bool QueueKey(KeyboardState& keyboard, KeyEntry key)
 {
-    if (machine.typeAheadCount == kTypeAheadCapacity)
+    if (keyboard.count == kTypeAheadCapacity)
         return false;
-    machine.typeAhead[(machine.typeAheadHead + machine.typeAheadCount) % kTypeAheadCapacity] = key;
-    ++machine.typeAheadCount;
-    machine.keyboardChanged.notify_all();
+    keyboard.typeAhead[(keyboard.head + keyboard.count) % kTypeAheadCapacity] = key;
+    ++keyboard.count;
+    keyboard.changed.notify_all();
     return true;
 }
 
 }  // namespace
 
+Machine::Machine() : keyboard(std::make_unique<KeyboardState>()) {}
+
+Machine::~Machine() = default;
+
 std::optional<KeyEntry> TestForKey(Machine& machine)
 {
     Observe(machine, KeyboardCall::Test);
-    std::lock_guard lock{machine.keyboardLock};
-    if (machine.typeAheadCount == 0)
+    KeyboardState& keyboard = *machine.keyboard;
+    std::lock_guard lock{keyboard.lock};
+    if (keyboard.count == 0)
         return std::nullopt;
-    return machine.typeAhead[machine.typeAheadHead];
+    return keyboard.typeAhead[keyboard.head];
 }
 
 KeyEntry ReadKey(Machine& machine)
 {
     Observe(machine, KeyboardCall::Read);
-    std::unique_lock lock{machine.keyboardLock};
-    WaitForKey(machine, lock, KeyboardCall::Read);
-    KeyEntry key = machine.typeAhead[machine.typeAheadHead];
-    machine.typeAheadHead = (machine.typeAheadHead + 1) % kTypeAheadCapacity;
-    --machine.typeAheadCount;
+    KeyboardState& keyboard = *machine.keyboard;
+    std::unique_lock lock{keyboard.lock};
+    WaitForKey(keyboard, lock, KeyboardCall::Read);
+    KeyEntry key = keyboard.typeAhead[keyboard.head];
+    keyboard.head = (keyboard.head + 1) % kTypeAheadCapacity;
+    --keyboard.count;
     return key;
 }
 
 void FlushTypeAhead(Machine& machine)
 {
-    std::lock_guard lock{machine.keyboardLock};
-    machine.typeAheadHead = 0;
-    machine.typeAheadCount = 0;
+    KeyboardState& keyboard = *machine.keyboard;
+    std::lock_guard lock{keyboard.lock};
+    keyboard.head = 0;
+    keyboard.count = 0;
 }
 
 void WaitIdle(Machine& machine)
 {
     Observe(machine, KeyboardCall::Idle);
-    std::unique_lock lock{machine.keyboardLock};
-    WaitForKey(machine, lock, KeyboardCall::Idle);
+    KeyboardState& keyboard = *machine.keyboard;
+    std::unique_lock lock{keyboard.lock};
+    WaitForKey(keyboard, lock, KeyboardCall::Idle);
 }
+
+void SetKeyboardObserver(Machine& machine, KeyboardObserver observer) { machine.keyboard->observer = observer; }
 
 bool TypeKey(Machine& machine, KeyEntry key)
 {
-    std::lock_guard lock{machine.keyboardLock};
-    return QueueKey(machine, key);
+    KeyboardState& keyboard = *machine.keyboard;
+    std::lock_guard lock{keyboard.lock};
+    return QueueKey(keyboard, key);
+}
+
+bool TypeAheadEmpty(Machine& machine)
+{
+    KeyboardState& keyboard = *machine.keyboard;
+    std::lock_guard lock{keyboard.lock};
+    return keyboard.count == 0;
 }
 
 // The hook is run under the lock, so once SetBreakHook has removed it no press can still reach the
 // program's flag.
 void PressCtrlBreak(Machine& machine)
 {
-    std::lock_guard lock{machine.keyboardLock};
-    if (std::atomic<bool>* flag = machine.breakHook.load())
-        flag->store(true);
-    QueueKey(machine, kBreakEntry);
+    KeyboardState& keyboard = *machine.keyboard;
+    std::lock_guard lock{keyboard.lock};
+    if (keyboard.breakHook != nullptr)
+        keyboard.breakHook->store(true);
+    QueueKey(keyboard, kBreakEntry);
 }
 
 void SetBreakHook(Machine& machine, std::atomic<bool>* flag)
 {
-    std::lock_guard lock{machine.keyboardLock};
-    machine.breakHook.store(flag);
+    KeyboardState& keyboard = *machine.keyboard;
+    std::lock_guard lock{keyboard.lock};
+    keyboard.breakHook = flag;
 }
 
 bool ProgramWaitsForKey(Machine& machine)
 {
-    std::lock_guard lock{machine.keyboardLock};
-    return machine.programWaitsForKey;
+    KeyboardState& keyboard = *machine.keyboard;
+    std::lock_guard lock{keyboard.lock};
+    return keyboard.programWaitsForKey;
 }
 
 void WaitUntilProgramWaitsForKey(Machine& machine)
 {
-    std::unique_lock lock{machine.keyboardLock};
-    machine.keyboardChanged.wait(lock, [&] { return machine.programWaitsForKey || machine.programEnded.load(); });
+    KeyboardState& keyboard = *machine.keyboard;
+    std::unique_lock lock{keyboard.lock};
+    keyboard.changed.wait(lock, [&] { return keyboard.programWaitsForKey || machine.programEnded.load(); });
 }
 
 void MarkProgramEnded(Machine& machine, int exitCode)
 {
+    KeyboardState& keyboard = *machine.keyboard;
     {
-        std::lock_guard lock{machine.keyboardLock};
+        std::lock_guard lock{keyboard.lock};
         machine.exitCode.store(exitCode);
         machine.programEnded.store(true);
     }
-    machine.keyboardChanged.notify_all();
+    keyboard.changed.notify_all();
 }
 
 bool ProgramHasEnded(const Machine& machine) { return machine.programEnded.load(); }
+
+int ProgramExitCode(const Machine& machine) { return machine.exitCode.load(); }

@@ -2,14 +2,21 @@
 
 // The emulated PC: display memory and video services, the keyboard with its type-ahead buffer and
 // break line, and the few DOS services the program uses. The program calls these services on its own
-// thread; a front-end drives the machine from another (types keys, shows display memory). Display
-// memory is atomic bytes, so a front-end may read it at any moment while the program draws.
+// thread; a front-end drives the machine from another, and this header is all it needs:
+//   - before the run: a Machine, its environment and coprocessor, whether standard output also goes to
+//     this process's (ConnectToHost does that for the desktop), a keyboard observer if it runs the
+//     program on its own thread;
+//   - the display: the video mode, the graphics window, the text cells and the cursor, read at any
+//     moment (display memory is atomic, so it may be read while the program draws);
+//   - the keyboard: TypeKey and PressCtrlBreak, and whether the program waits for a key;
+//   - the end: ProgramHasEnded and the exit code.
+// The keyboard's own state (the ring, its lock, the program's waiting) is private to the machine.
 
 #include <array>
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -78,7 +85,14 @@ constexpr std::array<std::atomic<uint16_t>, sizeof...(Cells)> BlankTextCells(std
     return {{((void)Cells, uint16_t{' ' | kDefaultTextAttribute << 8})...}};
 }
 
+struct KeyboardState;  // the machine's own
+
 struct Machine {
+    Machine();
+    ~Machine();
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+
     // Display.
     std::atomic<uint8_t> videoMode{kTextMode};
     FrameBuffer window;
@@ -89,17 +103,9 @@ struct Machine {
     std::atomic<int> reportedTextRows{kTextRows};  // 0: the display reports no row count
     std::atomic<uint32_t> bells{0};
 
-    // Keyboard.
-    std::mutex keyboardLock;
-    std::condition_variable keyboardChanged;
-    std::array<KeyEntry, kTypeAheadCapacity> typeAhead{};
-    int typeAheadHead = 0;
-    int typeAheadCount = 0;
-    bool programWaitsForKey = false;
-    KeyboardObserver observer;
+    std::unique_ptr<KeyboardState> keyboard;
 
     // DOS and the processor.
-    std::atomic<std::atomic<bool>*> breakHook{nullptr};  // the installed Ctrl-Break handler's flag
     std::map<std::string, std::string, std::less<>> environment;
     bool hasCoprocessor = true;
     std::mutex outputLock;
@@ -114,6 +120,7 @@ struct Machine {
 // Video firmware.
 void SetVideoMode(Machine& machine, uint8_t mode);  // 0x13 clears the window; 3 clears the text screen
 uint8_t GetVideoMode(const Machine& machine);
+bool InGraphicsMode(const Machine& machine);
 void SetCursorPosition(Machine& machine, CursorPosition position);
 CursorPosition GetCursorPosition(const Machine& machine);
 std::optional<int> ReportedTextRows(const Machine& machine);
@@ -133,8 +140,10 @@ void FlushTypeAhead(Machine& machine);
 void WaitIdle(Machine& machine);  // returns once a key is waiting (or after a short while)
 
 // Keyboard, the front-end's side.
+void SetKeyboardObserver(Machine& machine, KeyboardObserver observer);  // {} removes it
 bool TypeKey(Machine& machine, KeyEntry key);  // false when the buffer is full and the key is dropped
-void PressCtrlBreak(Machine& machine);         // runs the break hook, then queues the break entry
+bool TypeAheadEmpty(Machine& machine);
+void PressCtrlBreak(Machine& machine);  // runs the break hook, then queues the break entry
 bool ProgramWaitsForKey(Machine& machine);
 void WaitUntilProgramWaitsForKey(Machine& machine);  // or until the program has ended
 
@@ -147,6 +156,7 @@ bool ProbeCoprocessor(const Machine& machine);
 // The run, as a front-end sees it.
 void MarkProgramEnded(Machine& machine, int exitCode);
 bool ProgramHasEnded(const Machine& machine);
+int ProgramExitCode(const Machine& machine);  // once it has ended
 
 // Fonts for all 256 character codes of the PC character set: row bytes, most significant bit leftmost.
 extern const std::array<std::array<uint8_t, 16>, 256> kTextFont;     // 8 by 16, the text screen

@@ -15,8 +15,6 @@ constexpr auto kRelaxed = std::memory_order_relaxed;
 
 uint16_t PackCell(TextCell cell) { return static_cast<uint16_t>(cell.character | cell.attribute << 8); }
 
-bool InGraphicsMode(const Machine& machine) { return machine.videoMode.load(kRelaxed) == kGraphicsMode; }
-
 void ClearWindow(Machine& machine)
 {
     for (auto& byte : machine.window.bytes)
@@ -97,6 +95,8 @@ void SetVideoMode(Machine& machine, uint8_t mode)
     machine.videoMode.store(mode, kRelaxed);
     SetCursorPosition(machine, {0, 0});
 }
+
+bool InGraphicsMode(const Machine& machine) { return machine.videoMode.load(kRelaxed) == kGraphicsMode; }
 
 uint8_t GetVideoMode(const Machine& machine) { return machine.videoMode.load(kRelaxed); }
 

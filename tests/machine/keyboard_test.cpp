@@ -119,7 +119,7 @@ void Record(void* context, KeyboardCall call)
 TEST_F(KeyboardTest, TheObserverSeesEveryServiceFirst)
 {
     Observed observed{&machine, {}};
-    machine.observer = {&observed, &Record};
+    SetKeyboardObserver(machine, {&observed, &Record});
     EXPECT_EQ(TestForKey(machine), std::nullopt);
     EXPECT_EQ(ReadKey(machine), (KeyEntry{'r', 19}));
     WaitIdle(machine);
@@ -131,7 +131,7 @@ TEST_F(KeyboardTest, TheProgramsEndIsRecorded)
     EXPECT_FALSE(ProgramHasEnded(machine));
     MarkProgramEnded(machine, 106);
     EXPECT_TRUE(ProgramHasEnded(machine));
-    EXPECT_EQ(machine.exitCode.load(), 106);
+    EXPECT_EQ(ProgramExitCode(machine), 106);
     WaitUntilProgramWaitsForKey(machine);  // an ended program waits for nothing
 }
 

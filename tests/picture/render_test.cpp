@@ -57,15 +57,15 @@ protected:
 
     void SetUp() override
     {
-        machine->observer = {this, [](void* context, KeyboardCall call) {
-                                 auto& self = *static_cast<RenderOnMachine*>(context);
-                                 if (call != KeyboardCall::Test) {
-                                     return;
-                                 }
-                                 if (++self.keyTests == self.typeKeyAtTest) {
-                                     TypeKey(*self.machine, KeyEntry{'+', 0x4E});
-                                 }
-                             }};
+        SetKeyboardObserver(*machine, {this, [](void* context, KeyboardCall call) {
+                                           auto& self = *static_cast<RenderOnMachine*>(context);
+                                           if (call != KeyboardCall::Test) {
+                                               return;
+                                           }
+                                           if (++self.keyTests == self.typeKeyAtTest) {
+                                               TypeKey(*self.machine, KeyEntry{'+', 0x4E});
+                                           }
+                                       }});
     }
 
     void ExpectTheKeyStillWaits()

@@ -27,11 +27,8 @@ inline void TypeNextScriptedKey(void* context, KeyboardCall call)
     auto& script = *static_cast<KeyScript*>(context);
     if (call != KeyboardCall::Read)
         return;
-    {
-        std::lock_guard lock{script.machine.keyboardLock};
-        if (script.machine.typeAheadCount > 0)
-            return;
-    }
+    if (!TypeAheadEmpty(script.machine))
+        return;
     if (script.next == script.keys.size())
         throw ScriptUsedUp{};
     const ScriptedKey& next = script.keys[script.next++];
@@ -41,7 +38,10 @@ inline void TypeNextScriptedKey(void* context, KeyboardCall call)
         TypeKey(script.machine, next.key);
 }
 
-inline void FollowScript(Machine& machine, KeyScript& script) { machine.observer = {&script, &TypeNextScriptedKey}; }
+inline void FollowScript(Machine& machine, KeyScript& script)
+{
+    SetKeyboardObserver(machine, {&script, &TypeNextScriptedKey});
+}
 
 // Keys with characters, one per byte.
 inline std::vector<ScriptedKey> Typed(std::string_view text)

@@ -80,13 +80,13 @@ class EngineOnMachine {
 public:
     explicit EngineOnMachine(int threads) : engine(StartSampleEngine(threads))
     {
-        machine->observer = {this, [](void* context, KeyboardCall call) {
-                                 auto& self = *static_cast<EngineOnMachine*>(context);
-                                 if (call == KeyboardCall::Test && ++self.polls == self.keyAtPoll) {
-                                     self.countedAtKey = SamplesCounted(*self.engine);
-                                     TypeKey(*self.machine, KeyEntry{'+', 0x4E});
-                                 }
-                             }};
+        SetKeyboardObserver(*machine, {this, [](void* context, KeyboardCall call) {
+                                           auto& self = *static_cast<EngineOnMachine*>(context);
+                                           if (call == KeyboardCall::Test && ++self.polls == self.keyAtPoll) {
+                                               self.countedAtKey = SamplesCounted(*self.engine);
+                                               TypeKey(*self.machine, KeyEntry{'+', 0x4E});
+                                           }
+                                       }});
     }
 
     // Renders with the key after blocks blocks (or none), then takes the key again if one was typed.

@@ -10,12 +10,6 @@
 
 namespace {
 
-bool TypeAheadEmpty(Machine& machine)
-{
-    std::lock_guard lock{machine.keyboardLock};
-    return machine.typeAheadCount == 0;
-}
-
 // Types the key once the program waits for one and has taken the one before.
 void TypeWhenAsked(Machine& machine, KeyEntry key)
 {
@@ -77,7 +71,7 @@ TEST(MachineThreads, CtrlBreakFromTheFrontEndReachesTheProgramsFlag)
     WaitUntilProgramWaitsForKey(*machine);
     PressCtrlBreak(*machine);
     program.join();
-    EXPECT_EQ(machine->exitCode.load(), 255);
+    EXPECT_EQ(ProgramExitCode(*machine), 255);
 }
 
 TEST(MachineThreads, AnIdleProgramWakesTheFrontEnd)
