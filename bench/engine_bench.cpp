@@ -18,35 +18,21 @@
 #include "engine/sample_engine.h"
 #include "frontends/host.h"
 #include "picture/render.h"
+#include "tests/support/view_case.h"
 #include "tests/support/x87_extended.h"
 
 namespace {
 
-struct BenchView {
-    int zoomIns;
-    int32_t panX;
-    int32_t panY;
-};
-
-constexpr BenchView kDefault{0, 0, 0};
-constexpr BenchView kBoundary{6, 2384, -320};  // c = -0.745 + 0.1i at the centre, the seahorse valley
-
-ViewState MakeView(BenchView at)
-{
-    ViewState view;
-    ResetView(view);
-    for (int zoom = 0; zoom < at.zoomIns; ++zoom)
-        ZoomIn(view);
-    PanBy(view, at.panX, at.panY);
-    return view;
-}
+// The limit of each picture is the benchmark's argument.
+constexpr ViewCase kDefault{"default", 0, 0, 0, 0, 0};
+constexpr ViewCase kBoundary{"boundary", 6, 0, 2384, -320, 0};  // c = -0.745 + 0.1i at the centre, the seahorse valley
 
 struct Screen {
     std::unique_ptr<Machine> machine = std::make_unique<Machine>();
     Platform platform{*machine};
 };
 
-void Straightforward(benchmark::State& state, BenchView at)
+void Straightforward(benchmark::State& state, ViewCase at)
 {
     const ViewState view = MakeView(at);
     const auto limit = static_cast<int16_t>(state.range(0));
@@ -55,7 +41,7 @@ void Straightforward(benchmark::State& state, BenchView at)
         RenderPictureStraightforward(screen.platform, view, limit, EscapeCountX87);
 }
 
-void Engine(benchmark::State& state, BenchView at)
+void Engine(benchmark::State& state, ViewCase at)
 {
     const ViewState view = MakeView(at);
     const auto limit = static_cast<int16_t>(state.range(0));

@@ -1,75 +1,63 @@
 #include "frontends/headless_run.h"
 
-#include "app/program.h"
-
 namespace {
 
-struct ScriptUsedUp {};
-
-struct Driver {
-    Machine& machine;
-    const std::vector<ScriptKey>& keys;
-    const PictureSink& onPicture;
-    size_t nextKey = 0;
-    uint64_t pollsSinceRead = 0;  // the renderer asks once per block, the main loop while it waits
-    bool pictureReported = false;
-};
-
-void DeliverNextKey(Driver& driver)
+void DeliverNextKey(ScriptedKeyboard& script)
 {
-    const ScriptKey& key = driver.keys[driver.nextKey++];
+    const ScriptKey& key = script.keys[script.nextKey++];
     if (key.ctrlBreak)
-        PressCtrlBreak(driver.machine);
+        PressCtrlBreak(script.machine);
     else
-        TypeKey(driver.machine, key.key);
+        TypeKey(script.machine, key.key);
 }
 
-// A key with {after N} stops the picture before its check for block N + 1.
-void OnKeyPoll(Driver& driver)
+void OnKeyPoll(ScriptedKeyboard& script)
 {
-    ++driver.pollsSinceRead;
-    if (driver.nextKey == driver.keys.size() || !TypeAheadEmpty(driver.machine))
+    ++script.pollsSinceRead;
+    if (script.nextKey == script.keys.size() || !TypeAheadEmpty(script.machine))
         return;
-    const auto& after = driver.keys[driver.nextKey].afterBlocks;
-    if (after && *after + 1 == driver.pollsSinceRead)
-        DeliverNextKey(driver);
+    const auto& after = script.keys[script.nextKey].afterBlocks;
+    if (after && *after + 1 == script.pollsSinceRead)
+        DeliverNextKey(script);
 }
 
 // The program reads a key or idles: a picture in progress has ended, and the next key is due.
-void OnProgramWaits(Driver& driver, KeyboardCall call)
+void OnProgramWaits(ScriptedKeyboard& script, KeyboardCall call)
 {
-    if (driver.pollsSinceRead > 0 && !driver.pictureReported) {
-        driver.pictureReported = true;
-        if (driver.onPicture)
-            driver.onPicture(driver.machine);
+    if (script.pollsSinceRead > 0 && !script.pictureReported) {
+        script.pictureReported = true;
+        if (script.onPicture)
+            script.onPicture(script.machine);
     }
-    if (TypeAheadEmpty(driver.machine)) {
-        if (driver.nextKey == driver.keys.size())
+    if (TypeAheadEmpty(script.machine)) {
+        if (script.nextKey == script.keys.size())
             throw ScriptUsedUp{};
-        DeliverNextKey(driver);
+        DeliverNextKey(script);
     }
     if (call == KeyboardCall::Read) {
-        driver.pollsSinceRead = 0;
-        driver.pictureReported = false;
+        script.pollsSinceRead = 0;
+        script.pictureReported = false;
     }
 }
 
 void BeforeKeyboardCall(void* context, KeyboardCall call)
 {
-    auto& driver = *static_cast<Driver*>(context);
+    auto& script = *static_cast<ScriptedKeyboard*>(context);
     if (call == KeyboardCall::Test)
-        OnKeyPoll(driver);
+        OnKeyPoll(script);
     else
-        OnProgramWaits(driver, call);
+        OnProgramWaits(script, call);
 }
 
 }  // namespace
 
+void FollowScript(ScriptedKeyboard& script) { SetKeyboardObserver(script.machine, {&script, &BeforeKeyboardCall}); }
+
 int RunScripted(Machine& machine, const std::vector<ScriptKey>& keys, const ProgramSettings& settings,
                 const PictureSink& onPicture)
 {
-    Driver driver{machine, keys, onPicture};
-    SetKeyboardObserver(machine, {&driver, &BeforeKeyboardCall});
+    ScriptedKeyboard script{machine, keys, onPicture};
+    FollowScript(script);
     int status = kScriptUsedUp;
     try {
         status = RunProgram(machine, settings);

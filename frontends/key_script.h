@@ -14,8 +14,8 @@
 struct ScriptKey {
     KeyEntry key{};
     bool ctrlBreak = false;
-    std::optional<uint32_t> afterBlocks =
-        std::nullopt;  // deliver while a picture is drawn, once it has drawn this many
+    // Deliver while a picture is drawn, once it has drawn this many blocks.
+    std::optional<uint32_t> afterBlocks = std::nullopt;
 };
 
 struct ScriptError {

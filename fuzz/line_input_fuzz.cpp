@@ -8,7 +8,7 @@
 
 #include "app/limit.h"
 #include "platform/platform.h"
-#include "tests/platform/scripted_keys.h"
+#include "tests/support/scripted_keys.h"
 
 namespace {
 
@@ -17,9 +17,9 @@ constexpr uint8_t kNoCharacterByte = 0xFE;  // the next byte is the key's scan c
 constexpr uint8_t kHomeScanCode = 71;
 constexpr int kMostNumbers = 16;
 
-std::vector<ScriptedKey> KeysFrom(const uint8_t* data, size_t size)
+std::vector<ScriptKey> KeysFrom(const uint8_t* data, size_t size)
 {
-    std::vector<ScriptedKey> keys;
+    std::vector<ScriptKey> keys;
     for (size_t i = 0; i < size; ++i) {
         if (data[i] == kCtrlBreakByte)
             keys.push_back({{0, 0}, true});
@@ -69,10 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     auto machine = std::make_unique<Machine>();
     Platform platform{*machine};
-    KeyScript script{*machine, KeysFrom(data, size)};
+    ScriptedKeyboard script{*machine, KeysFrom(data, size), {}};
     try {
         StartUp(platform);
-        FollowScript(*machine, script);
+        FollowScript(script);
         for (int i = 0; i < kMostNumbers; ++i) {
             Require(ReadIterationLimit(platform) >= 1);
             CheckConsole(platform);

@@ -4,24 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "core/escape_count.h"
 #include "core/view.h"
-#include "core_test_values.h"
+#include "tests/support/extended_values.h"
+#include "tests/support/operands.h"
+#include "tests/support/view_case.h"
 #include "tests/support/x87_extended.h"
 
 namespace {
-
-// The sanitizer builds lower this; the default is ten million.
-int64_t RandomOperandCount()
-{
-    const char* setting = std::getenv("MANDEL48_DIFFERENTIAL_OPERANDS");
-    return setting != nullptr ? std::strtoll(setting, nullptr, 10) : 10'000'000;
-}
 
 // What an operation gave: its value, or the run-time error that ended the program.
 struct Outcome {
@@ -48,11 +42,11 @@ void PrintTo(const Outcome& outcome, std::ostream* out)
 template <typename Action>
 Outcome OutcomeOf(Action action)
 {
-    try {
-        return Outcome{action(), 0, {}};
-    } catch (const ProgramEnd& end) {
-        return Outcome{{}, end.exitCode, end.where};
-    }
+    Outcome outcome;
+    const std::optional<ProgramEnd> end = EndOf([&] { outcome.value = action(); });
+    if (end)
+        outcome = Outcome{{}, end->exitCode, end->where};
+    return outcome;
 }
 
 using Operation = Extended (*)(Extended, Extended);
@@ -168,99 +162,10 @@ TEST_F(Differential, WideningEverySixByteExponent)
     }
 }
 
-// Operands like the iteration's: six-byte values over their whole exponent range, their products, sums,
-// differences and quotients by 100, values at and around the six-byte ties, both signs.
-class OperandSource {
-public:
-    Extended SixByte()
-    {
-        const uint64_t fraction = random_() >> 25;  // 39 bits
-        return Signed(kIntegerBit | fraction << 24, 1 + static_cast<int>(random_() % 255) - 129);
-    }
-
-    Extended Any()
-    {
-        switch (random_() % 8) {
-        case 0:
-            return SixByte();
-        case 1:
-            return ExtendedMultiply(SixByte(), SixByte());
-        case 2:
-            return ExtendedAdd(SixByte(), Near(SixByte()));
-        case 3:
-            return ExtendedSubtract(SixByte(), Near(SixByte()));
-        case 4:
-            return ExtendedDivide(random_() % 2 == 0 ? SixByte() : ExtendedMultiply(SixByte(), SixByte()),
-                                  ExtendedFromInt(100));
-        case 5:
-            return NearSixByteTie();
-        case 6:
-            return Signed(random_() | kIntegerBit, static_cast<int>(random_() % 300) - 150);
-        default:
-            return ExtendedFromInt(static_cast<int16_t>(random_()));
-        }
-    }
-
-    // A second operand for a: another one, or one close to a or to a power-of-two multiple of it, where
-    // sums cancel or land on the ties of the 64-bit rounding.
-    Extended Partner(Extended a)
-    {
-        switch (random_() % 4) {
-        case 0:
-            return Any();
-        case 1:
-            return Near(a);
-        case 2:
-            return Negated(Near(a));
-        default:
-            return Scaled(Near(a), static_cast<int>(random_() % 140) - 70);
-        }
-    }
-
-private:
-    Extended Signed(uint64_t significand, int exponent)
-    {
-        return MakeExtended(random_() % 2 == 0, exponent, significand);
-    }
-
-    // The same value with a few low bits changed, or with its exponent moved by up to 2.
-    Extended Near(Extended value)
-    {
-        const uint64_t bits = random_();
-        if (bits % 3 == 0)
-            return Scaled(value, static_cast<int>(bits >> 8) % 5 - 2);
-        value.significand ^= (bits >> 8) & ((uint64_t{1} << (bits % 30)) - 1);
-        value.significand |= kIntegerBit;
-        return value;
-    }
-
-    static Extended Scaled(Extended value, int shift)
-    {
-        const int exponent = (value.signExponent & 0x7FFF) + shift;
-        if (value.significand == 0 || exponent < 1 || exponent > 0x7FFE)
-            return value;
-        value.signExponent = static_cast<uint16_t>((value.signExponent & 0x8000) | exponent);
-        return value;
-    }
-
-    // A significand whose bit 23 is the tie bit of the six-byte narrowing, with the bits below it at or
-    // next to a tie.
-    Extended NearSixByteTie()
-    {
-        constexpr uint64_t kBelow[] = {0, 1, 0x7FFFFF, 0x7FFFFE, 0x400000};
-        Extended value = SixByte();
-        value.significand |= (random_() % 2) << 23;
-        value.significand |= kBelow[random_() % 5];
-        return value;
-    }
-
-    std::mt19937_64 random_{0x4d414e44454c3438};
-};
-
 TEST_F(Differential, RandomOperandsShapedLikeTheIteration)
 {
-    OperandSource source;
-    const int64_t count = RandomOperandCount();
+    IterationOperands source{0x4d414e44454c3438};
+    const int64_t count = RandomOperandCount(10'000'000);
     for (int64_t trial = 0; trial < count; ++trial) {
         const Extended a = source.Any();
         const Extended b = source.Partner(a);
@@ -271,18 +176,6 @@ TEST_F(Differential, RandomOperandsShapedLikeTheIteration)
 }
 
 // The whole iteration: the raw iteration counts (or the ending) of the two paths over a few views.
-struct ViewCase {
-    const char* what;
-    int zoomIns;
-    int zoomOuts;
-    int32_t panX;
-    int32_t panY;
-    int16_t limit;
-    int stride;
-};
-
-void PrintTo(const ViewCase& c, std::ostream* out) { *out << c.what; }
-
 class DifferentialView : public ::testing::TestWithParam<ViewCase> {};
 
 Outcome CountOutcome(int32_t (*count)(const ViewState&, int16_t, int16_t, int16_t), const ViewState& view,
@@ -297,12 +190,7 @@ TEST_P(DifferentialView, EscapeCountsAgree)
     if (!kHostHasX87)
         GTEST_SKIP() << "no x87 here: the hardware names run the software arithmetic";
     const ViewCase& c = GetParam();
-    ViewState view;
-    for (int zoom = 0; zoom < c.zoomIns; ++zoom)
-        ZoomIn(view);
-    for (int zoom = 0; zoom < c.zoomOuts; ++zoom)
-        ZoomOut(view);
-    PanBy(view, c.panX, c.panY);
+    const ViewState view = MakeView(c);
     int differences = 0;
     for (int y = -100; y < 100; y += c.stride) {
         for (int x = -160; x < 160; x += c.stride) {

@@ -5,7 +5,7 @@
 
 #include "core/arithmetic_errors.h"
 #include "core/extended.h"
-#include "core_test_values.h"
+#include "tests/support/extended_values.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "core/arithmetic_errors.h"
 #include "core/real48.h"
-#include "core_test_values.h"
+#include "tests/support/extended_values.h"
 
 namespace {
 

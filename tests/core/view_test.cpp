@@ -6,7 +6,7 @@
 #include "core/arithmetic_errors.h"
 #include "core/escape_count.h"
 #include "core/view.h"
-#include "core_test_values.h"
+#include "tests/support/extended_values.h"
 #include "tests/support/x87_extended.h"
 
 namespace {

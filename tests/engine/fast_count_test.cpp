@@ -10,19 +10,20 @@
 #include "core/arithmetic_errors.h"
 #include "core/escape_count.h"
 #include "engine/fast_count.h"
-#include "tests/engine/view_case.h"
+#include "tests/support/program_end.h"
+#include "tests/support/view_case.h"
 
 namespace {
 
 // The reference's iterations, or kEscapeOverflow when it ended the program with run-time error 205.
 int32_t ReferenceIterations(const ViewState& view, int16_t limit, int16_t x, int16_t y)
 {
-    try {
-        return EscapeIterationsSoftware(view, limit, x, y);
-    } catch (const ProgramEnd& end) {
-        EXPECT_EQ(end.exitCode, kErrorFloatingPointOverflow);
-        return kEscapeOverflow;
+    int32_t iterations = kEscapeOverflow;
+    const std::optional<ProgramEnd> end = EndOf([&] { iterations = EscapeIterationsSoftware(view, limit, x, y); });
+    if (end) {
+        EXPECT_EQ(end->exitCode, kErrorFloatingPointOverflow);
     }
+    return iterations;
 }
 
 class FastCount : public ::testing::TestWithParam<ViewCase> {};

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <random>
 
 #include "core/real48.h"
@@ -13,74 +12,10 @@
 #include "engine/unpacked_multiply.h"
 #include "engine/unpacked_narrow.h"
 #include "engine/unpacked_narrow_sum.h"
+#include "tests/support/extended_values.h"
+#include "tests/support/operands.h"
 
 namespace {
-
-// The sanitizer builds lower this.
-int64_t RandomOperandCount()
-{
-    const char* setting = std::getenv("MANDEL48_DIFFERENTIAL_OPERANDS");
-    return setting != nullptr ? std::strtoll(setting, nullptr, 10) : 2'000'000;
-}
-
-constexpr Extended Make(bool negative, int exponent, uint64_t significand)
-{
-    return Extended{significand, static_cast<uint16_t>((negative ? 0x8000 : 0) | (exponent + kExtendedBias))};
-}
-
-class Operands {
-public:
-    Extended SixByte()
-    {
-        if (random_() % 16 == 0)
-            return Extended{0, 0};
-        const uint64_t fraction = random_() >> 25;  // 39 bits
-        return Make(random_() % 2 != 0, static_cast<int>(random_() % 40) - 20 + Skew(),
-                    kUnpackedIntegerBit | fraction << 24);
-    }
-
-    Extended Any()
-    {
-        switch (random_() % 7) {
-        case 0:
-            return SixByte();
-        case 1:
-            return ExtendedMultiply(SixByte(), SixByte());
-        case 2:
-            return ExtendedAdd(SixByte(), Near(SixByte()));
-        case 3:
-            return ExtendedSubtract(ExtendedMultiply(SixByte(), SixByte()), ExtendedMultiply(SixByte(), SixByte()));
-        case 4:
-            return ExtendedDivide(SixByte(), ExtendedFromInt(100));
-        case 5: {  // at and around a six-byte tie (bit 23) and a 64-bit tie
-            const uint64_t low = random_() % 3 == 0 ? uint64_t{1} << 23 : (uint64_t{1} << 23) - (random_() % 3);
-            return Make(random_() % 2 != 0, static_cast<int>(random_() % 8) - 4,
-                        kUnpackedIntegerBit | (random_() & ~uint64_t{0xFFFFFF}) | low);
-        }
-        default:
-            return Make(random_() % 2 != 0, static_cast<int>(random_() % 200) - 100, random_() | kUnpackedIntegerBit);
-        }
-    }
-
-    // A value close to the given one, so that a difference cancels many bits.
-    Extended Near(Extended value)
-    {
-        if (value.significand == 0)
-            return value;
-        const uint64_t delta = random_() >> (random_() % 64);
-        Extended near = value;
-        near.significand = (value.significand + delta) | kUnpackedIntegerBit;
-        if (random_() % 2 != 0)
-            near.signExponent ^= 0x8000;
-        return near;
-    }
-
-private:
-    // Mostly near 1, sometimes far out in the six-byte range.
-    int Skew() { return random_() % 8 == 0 ? static_cast<int>(random_() % 250) - 125 : 0; }
-
-    std::mt19937_64 random_{48};
-};
 
 // Zeros of either sign are all zero for the iteration: compare values, with +0 for every zero.
 Extended Canonical(Extended value) { return value.significand == 0 ? Extended{0, 0} : value; }
@@ -101,7 +36,7 @@ Extended Canonical(Extended value) { return value.significand == 0 ? Extended{0,
 
 TEST(UnpackedArithmetic, RoundTripsExtendedValues)
 {
-    Operands operands;
+    IterationOperands operands{48};
     for (int trial = 0; trial < 10000; ++trial) {
         const Extended value = Canonical(operands.Any());
         ASSERT_EQ(FromUnpacked(ToUnpacked(value)), value);
@@ -110,8 +45,8 @@ TEST(UnpackedArithmetic, RoundTripsExtendedValues)
 
 TEST(UnpackedArithmetic, OperationsGiveTheSoftwareBits)
 {
-    Operands operands;
-    const int64_t count = RandomOperandCount();
+    IterationOperands operands{48};
+    const int64_t count = RandomOperandCount(2'000'000);
     for (int64_t trial = 0; trial < count; ++trial) {
         const Extended a = operands.Any();
         const Extended b = trial % 4 == 0 ? operands.Near(a) : operands.Any();
@@ -153,9 +88,10 @@ TEST(UnpackedArithmetic, AdditionEdgesGiveTheSoftwareBits)
     };
     for (int distance = 0; distance <= 140; ++distance) {
         for (int trial = 0; trial < 490; ++trial) {
-            const Extended a = Make(trial % 2 != 0, static_cast<int>(random() % 16) - 8, significand(trial / 2 % 7));
+            const Extended a =
+                MakeExtended(trial % 2 != 0, static_cast<int>(random() % 16) - 8, significand(trial / 2 % 7));
             const int exponentB = (a.signExponent & 0x7FFF) - kExtendedBias - distance;
-            const Extended b = Make(trial / 12 % 2 != 0, exponentB, significand(trial / 14 % 7));
+            const Extended b = MakeExtended(trial / 12 % 2 != 0, exponentB, significand(trial / 14 % 7));
             const Unpacked wa = ToUnpacked(a);
             const Unpacked wb = ToUnpacked(b);
             ASSERT_EQ(Canonical(FromUnpacked(UnpackedAdd(wa, wb))), Canonical(ExtendedAdd(a, b)))
@@ -174,8 +110,8 @@ TEST(UnpackedArithmetic, AdditionEdgesGiveTheSoftwareBits)
 
 TEST(UnpackedArithmetic, NarrowingGivesTheSixByteBits)
 {
-    Operands operands;
-    const int64_t count = RandomOperandCount() / 4;
+    IterationOperands operands{48};
+    const int64_t count = RandomOperandCount(2'000'000) / 4;
     for (int64_t trial = 0; trial < count; ++trial) {
         Extended value = operands.Any();
         if (trial % 3 == 0)  // out to the ends of the six-byte range and past them
@@ -202,13 +138,13 @@ struct NarrowingCase {
 TEST(UnpackedArithmetic, NarrowingEdges)
 {
     const NarrowingCase cases[] = {
-        {Make(false, 0, kUnpackedIntegerBit | 1u << 23), true},         // a tie: up in magnitude
-        {Make(true, 0, kUnpackedIntegerBit | ((1u << 23) - 1)), true},  // just below: down
-        {Make(false, -129, ~uint64_t{0}), true},                        // below 2^-128 before rounding: +0
-        {Make(true, -128, kUnpackedIntegerBit), true},
-        {Make(false, 126, 0xFFFFFFFFFF000000), true},   // the largest six-byte value
-        {Make(false, 126, 0xFFFFFFFFFF800000), false},  // rounds past it
-        {Make(true, 127, kUnpackedIntegerBit), false},
+        {MakeExtended(false, 0, kUnpackedIntegerBit | 1u << 23), true},         // a tie: up in magnitude
+        {MakeExtended(true, 0, kUnpackedIntegerBit | ((1u << 23) - 1)), true},  // just below: down
+        {MakeExtended(false, -129, ~uint64_t{0}), true},                        // below 2^-128 before rounding: +0
+        {MakeExtended(true, -128, kUnpackedIntegerBit), true},
+        {MakeExtended(false, 126, 0xFFFFFFFFFF000000), true},   // the largest six-byte value
+        {MakeExtended(false, 126, 0xFFFFFFFFFF800000), false},  // rounds past it
+        {MakeExtended(true, 127, kUnpackedIntegerBit), false},
         {Extended{0, 0x8000}, true},
     };
     for (const NarrowingCase& c : cases) {

@@ -43,7 +43,7 @@ TEST_F(PlatformTest, CtrlBreakWhileTypingEndsWith255AndCaretC)
 {
     StartInTextMode();
     Script(Typed("12") + std::vector{kCtrlBreak} + Typed("3\r"));
-    EXPECT_EQ(EndOf([&] { ReadNumberLine(platform); }), 255);
+    EXPECT_EQ(ExitCodeOf([&] { ReadNumberLine(platform); }), 255);
     EXPECT_EQ(Row(0), "12^C");
     EXPECT_EQ(GetCursorPosition(machine), (CursorPosition{1, 0}));
     EXPECT_EQ(machine.standardOutput, "");
@@ -56,7 +56,7 @@ TEST_F(PlatformTest, CtrlBreakLosesTheKeysTypedAhead)
     TypeKey(machine, {'1', 2});
     PressCtrlBreak(machine);
     TypeKey(machine, {'2', 3});
-    EXPECT_EQ(EndOf([&] { GetKey(platform); }), 255);
+    EXPECT_EQ(ExitCodeOf([&] { GetKey(platform); }), 255);
     EXPECT_EQ(TestForKey(machine), std::nullopt);
     EXPECT_FALSE(platform.breakFlag.load());
 }
@@ -67,7 +67,7 @@ TEST_F(PlatformTest, CtrlBreakInGraphicsModeDrawsCaretCAtTheTopLeft)
     StartUp(platform);
     SetVideoMode(machine, kGraphicsMode);
     PressCtrlBreak(machine);
-    EXPECT_EQ(EndOf([&] { GetKey(platform); }), 255);
+    EXPECT_EQ(ExitCodeOf([&] { GetKey(platform); }), 255);
     EXPECT_EQ(GetVideoMode(machine), kGraphicsMode);
     for (int column = 0; column < 2; ++column) {
         const auto& glyph = kGraphicsFont[column == 0 ? '^' : 'C'];
@@ -83,7 +83,7 @@ TEST_F(PlatformTest, EveryConsoleWriteEndsWithTheBreakCheck)
 {
     StartInTextMode();
     platform.breakFlag = true;
-    EXPECT_EQ(EndOf([&] { WritePrompt(platform, "N: "); }), 255);
+    EXPECT_EQ(ExitCodeOf([&] { WritePrompt(platform, "N: "); }), 255);
     EXPECT_EQ(Row(0), "N: ^C");
 }
 

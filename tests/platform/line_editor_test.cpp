@@ -4,7 +4,7 @@ namespace {
 
 struct EditCase {
     const char* name;
-    std::vector<ScriptedKey> keys;
+    std::vector<ScriptKey> keys;
     int16_t number;
 };
 
@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
                              923},
                     EditCase{"RecallStopsAtTheLineLimit", Typed(k125Blanks + "12\x1b" + k125Blanks + "\x06\x04\r"), 1},
                     EditCase{"KeysWithoutACharacterAreIgnored",
-                             Typed("4") + std::vector<ScriptedKey>{{kHome}, {{0, 59}}} + Typed("2\r"), 42},
+                             Typed("4") + std::vector<ScriptKey>{{kHome}, {{0, 59}}} + Typed("2\r"), 42},
                     EditCase{"CtrlZAndOtherControlsAreIgnored",
                              Typed("4\x1a\t\x02\x03\x0b"
                                    "2\r"),

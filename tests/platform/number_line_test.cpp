@@ -17,7 +17,7 @@ TEST_P(NumberLine, GivesTheNumberOrEndsWithError106)
     StartInTextMode();
     Script(Typed(GetParam().typed));
     int16_t number = 0;
-    std::optional<int> exitCode = EndOf([&] { number = ReadNumberLine(platform); });
+    std::optional<int> exitCode = ExitCodeOf([&] { number = ReadNumberLine(platform); });
     if (GetParam().number) {
         ASSERT_EQ(exitCode, std::nullopt);
         EXPECT_EQ(number, *GetParam().number);

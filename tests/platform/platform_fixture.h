@@ -7,28 +7,21 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "tests/platform/scripted_keys.h"
+#include "tests/support/program_end.h"
+#include "tests/support/scripted_keys.h"
 
 inline constexpr KeyEntry kHome{0, 71};
-inline constexpr ScriptedKey kCtrlBreak{{0, 0}, true};
-
-inline std::vector<ScriptedKey> operator+(std::vector<ScriptedKey> keys, const std::vector<ScriptedKey>& more)
-{
-    keys.insert(keys.end(), more.begin(), more.end());
-    return keys;
-}
-
 // A fresh PC in text mode and the platform on it; keys come from a script.
 struct PlatformTest : testing::Test {
     std::unique_ptr<Machine> owned = std::make_unique<Machine>();
     Machine& machine = *owned;
     Platform platform{machine};
-    KeyScript script{machine, {}};
+    ScriptedKeyboard script{machine, {}, {}};
 
-    void Script(std::vector<ScriptedKey> keys)
+    void Script(std::vector<ScriptKey> keys)
     {
         script.keys = std::move(keys);
-        FollowScript(machine, script);
+        FollowScript(script);
     }
 
     void StartInTextMode()
@@ -39,14 +32,10 @@ struct PlatformTest : testing::Test {
 
     // Runs a step of the program as its entry does: the exit code when the program ended in it.
     template <typename Step>
-    std::optional<int> EndOf(Step step)
+    std::optional<int> ExitCodeOf(Step step)
     {
-        try {
-            step();
-        } catch (const ProgramEnd& end) {
-            return FinishProgram(platform, end);
-        }
-        return std::nullopt;
+        const std::optional<ProgramEnd> end = EndOf(step);
+        return end ? std::optional<int>{FinishProgram(platform, *end)} : std::nullopt;
     }
 
     // A row of the text screen as characters, without the blanks at its end.

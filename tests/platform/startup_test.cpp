@@ -21,7 +21,7 @@ TEST_P(Coprocessor, WithoutAUnitTheProgramEndsBeforeTheConsole)
         machine.environment["87"] = *GetParam().variable;
     machine.hasCoprocessor = GetParam().probed;
     SetVideoMode(machine, kGraphicsMode);
-    std::optional<int> exitCode = EndOf([&] { StartUp(platform); });
+    std::optional<int> exitCode = ExitCodeOf([&] { StartUp(platform); });
     if (GetParam().present) {
         EXPECT_EQ(exitCode, std::nullopt);
         EXPECT_EQ(machine.standardOutput, "");

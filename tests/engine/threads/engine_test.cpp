@@ -23,7 +23,8 @@
 #include "engine/sample_engine.h"
 #include "picture/blocks.h"
 #include "picture/render.h"
-#include "tests/engine/view_case.h"
+#include "tests/support/program_end.h"
+#include "tests/support/view_case.h"
 
 namespace {
 
@@ -234,23 +235,6 @@ TEST(EngineSession, EachDistinctSampleIsCountedOnce)
     EXPECT_EQ(SamplesCounted(*run.engine), static_cast<int64_t>(distinct.size()));
 }
 
-// What a run-time error leaves: its number and location.
-struct Ending {
-    uint8_t exitCode = 0;
-    CodeLocation where{};
-};
-
-template <typename Action>
-Ending EndingOf(Action action)
-{
-    try {
-        action();
-    } catch (const ProgramEnd& end) {
-        return Ending{end.exitCode, end.where};
-    }
-    return Ending{};
-}
-
 struct OverflowCase {
     const char* name;
     ViewCase view;
@@ -263,15 +247,15 @@ TEST_P(EngineOverflow, EndsWith205AtTheSameBlockWithTheSameWindow)
     const auto& [overflow, threads] = GetParam();
     const ViewState view = MakeView(overflow.view);
     EngineOnMachine run(threads);
-    const Ending got = EndingOf([&] { run.Render(view, overflow.view.limit, kComplete); });
+    const std::optional<ProgramEnd> got = EndOf([&] { run.Render(view, overflow.view.limit, kComplete); });
     auto expected = std::make_unique<FrameBuffer>();
     int expectedPolls = 0;
-    const Ending wanted =
-        EndingOf([&] { RenderStraightforward(*expected, view, overflow.view.limit, kComplete, expectedPolls); });
-    ASSERT_EQ(wanted.exitCode, kErrorFloatingPointOverflow);
-    EXPECT_EQ(got.exitCode, kErrorFloatingPointOverflow);
-    EXPECT_EQ(got.where.segment, kAtNarrowing.segment);
-    EXPECT_EQ(got.where.offset, kAtNarrowing.offset);
+    const std::optional<ProgramEnd> wanted =
+        EndOf([&] { RenderStraightforward(*expected, view, overflow.view.limit, kComplete, expectedPolls); });
+    ASSERT_TRUE(wanted && wanted->exitCode == kErrorFloatingPointOverflow);
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(got->exitCode, kErrorFloatingPointOverflow);
+    EXPECT_EQ(got->where, kAtNarrowing);
     EXPECT_EQ(run.polls, expectedPolls) << "the block where it ended";
     ExpectSameWindow(run.machine->window, *expected);
 }

@@ -3,6 +3,7 @@
 // A view reached from the first one by zooms and a pan, as a user's keys reach it, with its limit.
 
 #include <cstdint>
+#include <ostream>
 
 #include "core/view.h"
 
@@ -15,6 +16,8 @@ struct ViewCase {
     int16_t limit;
     int stride = 1;  // where a test samples the view: every stride-th column and row
 };
+
+inline void PrintTo(const ViewCase& c, std::ostream* out) { *out << c.name; }
 
 inline ViewState MakeView(const ViewCase& c)
 {

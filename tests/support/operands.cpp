@@ -1,0 +1,106 @@
+#include "tests/support/operands.h"
+
+#include "tests/support/extended_values.h"
+
+Extended IterationOperands::SixByte()
+{
+    if (random_() % 16 == 0)
+        return Extended{0, 0};
+    const uint64_t fraction = random_() >> 25;  // 39 bits
+    const bool wholeRange = random_() % 4 == 0;
+    const int exponent =
+        wholeRange ? 1 + static_cast<int>(random_() % 255) - 129 : static_cast<int>(random_() % 40) - 20;
+    return Signed(kIntegerBit | fraction << 24, exponent);
+}
+
+Extended IterationOperands::Any()
+{
+    switch (random_() % 9) {
+    case 0:
+        return SixByte();
+    case 1:
+        return ExtendedMultiply(SixByte(), SixByte());
+    case 2:
+        return ExtendedAdd(SixByte(), Near(SixByte()));
+    case 3:
+        return ExtendedSubtract(SixByte(), Near(SixByte()));
+    case 4:
+        return ExtendedSubtract(ExtendedMultiply(SixByte(), SixByte()), ExtendedMultiply(SixByte(), SixByte()));
+    case 5:
+        return ExtendedDivide(random_() % 2 == 0 ? SixByte() : ExtendedMultiply(SixByte(), SixByte()),
+                              ExtendedFromInt(100));
+    case 6:
+        return NearSixByteTie();
+    case 7:
+        return Signed(random_() | kIntegerBit, static_cast<int>(random_() % 300) - 150);
+    default:
+        return ExtendedFromInt(static_cast<int16_t>(random_()));
+    }
+}
+
+Extended IterationOperands::Partner(Extended a)
+{
+    switch (random_() % 4) {
+    case 0:
+        return Any();
+    case 1:
+        return Near(a);
+    case 2:
+        return Negated(Near(a));
+    default:
+        return Scaled(Near(a), static_cast<int>(random_() % 140) - 70);
+    }
+}
+
+Extended IterationOperands::Near(Extended value)
+{
+    if (value.significand == 0)
+        return value;
+    const uint64_t bits = random_();
+    switch (bits % 3) {
+    case 0:
+        return Scaled(value, static_cast<int>(bits >> 8) % 5 - 2);
+    case 1:
+        value.significand ^= (bits >> 8) & ((uint64_t{1} << (bits >> 2 & 31)) - 1);
+        break;
+    default:
+        value.significand += random_() >> (random_() % 64);
+        break;
+    }
+    value.significand |= kIntegerBit;
+    return value;
+}
+
+Extended IterationOperands::Signed(uint64_t significand, int exponent)
+{
+    return MakeExtended(random_() % 2 == 0, exponent, significand);
+}
+
+Extended IterationOperands::Scaled(Extended value, int shift)
+{
+    const int exponent = (value.signExponent & 0x7FFF) + shift;
+    if (value.significand == 0 || exponent < 1 || exponent > 0x7FFE)
+        return value;
+    value.signExponent = static_cast<uint16_t>((value.signExponent & 0x8000) | exponent);
+    return value;
+}
+
+// A significand whose bit 23 is the tie bit of the six-byte narrowing, with the bits below it at or next
+// to a tie; or one at and around the 64-bit rounding's tie near 1.
+Extended IterationOperands::NearSixByteTie()
+{
+    constexpr uint64_t kBelow[] = {0, 1, 0x7FFFFF, 0x7FFFFE, 0x400000};
+    if (random_() % 2 == 0) {
+        const uint64_t low = random_() % 3 == 0 ? uint64_t{1} << 23 : (uint64_t{1} << 23) - (random_() % 3);
+        return Signed(kIntegerBit | (random_() & ~uint64_t{0xFFFFFF}) | low, static_cast<int>(random_() % 8) - 4);
+    }
+    Extended value = SixByte();
+    if (value.significand == 0)
+        return value;
+    value.significand |= (random_() % 2) << 23;
+    value.significand |= kBelow[random_() % 5];
+    return value;
+}
+
+// The build sets the divisor: 10 under the sanitizers, 1 otherwise.
+int64_t RandomOperandCount(int64_t plainBuild) { return plainBuild / MANDEL48_OPERAND_DIVISOR; }
