@@ -3,7 +3,7 @@ BUILD      ?= build
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all setup build test run bench test-sanitize test-thread fuzz clean
+.PHONY: all setup build test run bench lint test-sanitize test-thread fuzz clean
 
 all: build
 
@@ -22,6 +22,16 @@ run: build
 
 bench: build
 	@$(BUILD)/bin/mandel48-bench
+
+# The house rules: formatting, a small set of clang-tidy checks on the program and its front-ends, and
+# rooms that import one way.
+TIDY_FILES = '$(CURDIR)/(machine|platform|core|picture|engine|app|frontends)/.*\.cpp$$'
+lint: build
+	@python3 tools/check_rooms.py
+	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
+	@run-clang-tidy -p $(BUILD) -quiet -j $(JOBS) $(TIDY_FILES) > $(BUILD)/clang-tidy.log 2>&1 || \
+	  { grep -E 'error:|warning:' $(BUILD)/clang-tidy.log; exit 1; }
+	@echo "lint: clean"
 
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize:

@@ -6,6 +6,7 @@
 // every store.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "core/extended.h"
@@ -28,7 +29,8 @@ constexpr Real48 Real48FromWords(uint16_t word0, uint16_t word1, uint16_t word2)
 
 constexpr uint16_t Real48Word(const Real48& value, int index)
 {
-    return static_cast<uint16_t>(value.bytes[2 * index] | value.bytes[2 * index + 1] << 8);
+    const std::size_t low = 2 * static_cast<std::size_t>(index);
+    return static_cast<uint16_t>(value.bytes[low] | value.bytes[low + 1] << 8);
 }
 
 // The six bytes as one 48-bit number, byte 0 lowest: exponent in bits 0 to 7, fraction in bits 8 to 46,

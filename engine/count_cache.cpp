@@ -29,7 +29,7 @@ uint64_t NameScale(CountCache& cache, const EscapeView& scale)
         EmptyCache(cache);
     for (int name = 0; name < cache.scaleCount; ++name)
         if (cache.scales[name] == scale)
-            return static_cast<uint64_t>(name + 1);
+            return static_cast<uint64_t>(name) + 1;
     if (cache.scaleCount == kCacheScales)
         EmptyCache(cache);
     cache.scales[cache.scaleCount++] = scale;

@@ -6,7 +6,7 @@
 #include <iostream>
 #include <thread>
 
-extern char** environ;
+#include <unistd.h>  // environ
 
 namespace {
 

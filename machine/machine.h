@@ -35,6 +35,7 @@ inline constexpr uint8_t kBackspace = 8;
 inline constexpr uint8_t kLineFeed = 10;
 inline constexpr uint8_t kCarriageReturn = 13;
 inline constexpr int kTypeAheadCapacity = 15;
+inline constexpr size_t kTextCellCount = size_t{kTextColumns} * kTextRows;
 inline constexpr int kFrameBytes = 65536;
 inline constexpr int kScreenWidth = 320;
 inline constexpr int kScreenHeight = 200;
@@ -96,8 +97,8 @@ struct Machine {
     // Display.
     std::atomic<uint8_t> videoMode{kTextMode};
     FrameBuffer window;
-    std::array<std::atomic<uint16_t>, kTextColumns* kTextRows> textCells =
-        BlankTextCells(std::make_index_sequence<kTextColumns * kTextRows>{});  // character | attribute << 8
+    std::array<std::atomic<uint16_t>, kTextCellCount> textCells =
+        BlankTextCells(std::make_index_sequence<kTextCellCount>{});  // character | attribute << 8
     std::atomic<int> cursorRow{0};
     std::atomic<int> cursorColumn{0};
     std::atomic<int> reportedTextRows{kTextRows};  // 0: the display reports no row count

@@ -4,6 +4,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ clang pkg-config   # the build; clang for the fuzzer
+  clang-format clang-tidy                  # make lint
   libclang-rt-14-dev                       # libFuzzer and the sanitizers' runtimes for clang
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libpng-dev                   # the window and the PNG files
