@@ -47,6 +47,11 @@ expect_status 2 "unbalanced brace" "$headless" --keys '12}'
 expect_status 2 "unknown option" "$headless" --frobnicate x
 expect_status 2 "missing value" "$headless" --keys
 expect_status 2 "missing keys file" "$headless" --keys-file "$work/none"
+for threads in abc 0 300; do
+    MANDEL48_THREADS=$threads expect_status 3 "MANDEL48_THREADS=$threads" "$headless" --keys '1{Enter}'
+    grep -q '^mandel48-headless: MANDEL48_THREADS is a number from 1 to 256; using [0-9]* (one per core)$' "$work/err" ||
+        fail "MANDEL48_THREADS=$threads is not named: $(cat "$work/err")"
+done
 expect_status 4 "unwritable dump" "$headless" --keys '{Esc}' --window-dump "$work/none/window"
 
 echo "headless command line: $failures failed checks"
