@@ -3,7 +3,7 @@ BUILD      ?= build
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all setup build test run bench lint test-sanitize test-thread fuzz clean
+.PHONY: all setup build test run bench lint test-sanitize test-thread test-arm64 fuzz clean
 
 all: build
 
@@ -44,6 +44,12 @@ test-thread: setup
 	@cmake --build build-thread -j $(JOBS) --target threaded-tests
 	@ctest --test-dir build-thread --output-on-failure -j $(JOBS) -L threads
 
+# The whole suite built for 64-bit ARM and run under qemu-user's emulator, warnings as errors.
+test-arm64:
+	@tools/setup.sh arm64
+	@$(MAKE) --no-print-directory test BUILD=build-arm64 \
+	  CMAKE_ARGS="-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake -DMANDEL48_WERROR=ON $(CMAKE_ARGS)"
+
 # The line-input fuzzer, for a bounded time (FUZZ_SECONDS).
 FUZZ_SECONDS ?= 60
 fuzz: setup
@@ -53,4 +59,4 @@ fuzz: setup
 	@build-fuzz/bin/fuzz_line_input -max_total_time=$(FUZZ_SECONDS) -timeout=10 build-fuzz/corpus fuzz/corpus
 
 clean:
-	rm -rf build build-sanitize build-thread build-fuzz
+	rm -rf build build-sanitize build-thread build-fuzz build-arm64

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the viewer need; does nothing when all are present.
+# `tools/setup.sh arm64` adds what the ARM64 cross build and its emulated suite need (`make test-arm64`).
 set -euo pipefail
 
 packages=(
@@ -10,14 +11,32 @@ packages=(
   libsdl2-dev libpng-dev                   # the window and the PNG files
   xvfb xauth xdotool imagemagick libx11-dev  # the real-window test
 )
+cross=()
+case "${1:-}" in
+  '') ;;
+  arm64)
+    cross=(arm64)
+    packages+=(
+      g++-aarch64-linux-gnu qemu-user      # the cross compiler; the emulator that runs its programs
+      libgtest-dev:arm64 libgmock-dev:arm64 libbenchmark-dev:arm64
+      libsdl2-dev:arm64 libpng-dev:arm64 libx11-dev:arm64
+    )
+    ;;
+  *) echo "setup: unknown mode $1 (none, or arm64)" >&2; exit 2 ;;
+esac
 
-# Only this machine's own architecture counts: a multiarch copy of a library (say libsdl2-dev:arm64
-# for a cross build) does not build natively.
+# A package without an architecture is this machine's own: a multiarch copy of a library (say
+# libsdl2-dev:arm64 for a cross build) does not build natively.
 native=$(dpkg --print-architecture)
+installed() {  # package[:architecture]
+  local name=${1%%:*} architecture=$native
+  [[ $1 == *:* ]] && architecture=${1#*:}
+  dpkg-query -W -f='${Status} ${Architecture}\n' "$name" 2>/dev/null |
+    grep -Eq "^install ok installed ($architecture|all)$"
+}
 missing=()
 for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status} ${Architecture}\n' "$package" 2>/dev/null |
-    grep -Eq "^install ok installed ($native|all)$" || missing+=("$package:$native")
+  installed "$package" || missing+=("$package")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
@@ -25,5 +44,21 @@ echo "setup: installing ${missing[*]}"
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
-"${sudo[@]}" apt-get install -o DPkg::Lock::Timeout=600 -y -qq --no-install-recommends "${missing[@]}"
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+for architecture in "${cross[@]}"; do
+  dpkg --print-foreign-architectures | grep -qx "$architecture" ||
+    "${sudo[@]}" dpkg --add-architecture "$architecture"
+done
+# A multiarch library keeps its host and target copies at one version, so this may upgrade a few
+# host packages too.
+if ! { "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq &&
+       "${sudo[@]}" apt-get install -o DPkg::Lock::Timeout=600 -y -qq --no-install-recommends "${missing[@]}"
+     } >"$log" 2>&1; then
+  still=()
+  for package in "${missing[@]}"; do
+    installed "$package" || still+=("$package")
+  done
+  echo "setup: could not install ${still[*]:-${missing[*]}} ($(grep -m 1 '^E:' "$log" || tail -n 1 "$log"))" >&2
+  exit 1
+fi
