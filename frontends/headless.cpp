@@ -89,14 +89,6 @@ std::string ScreenText(const Machine& machine)
     return text;
 }
 
-std::string WindowBytes(const Machine& machine)
-{
-    std::string bytes(kFrameBytes, '\0');
-    for (int i = 0; i < kFrameBytes; ++i)
-        bytes[i] = static_cast<char>(machine.window.bytes[i].load(std::memory_order_relaxed));
-    return bytes;
-}
-
 bool WriteFile(const std::string& path, const std::string& contents)
 {
     std::ofstream file{path, std::ios::binary};

@@ -67,3 +67,11 @@ int RunScripted(Machine& machine, const std::vector<ScriptKey>& keys, const Prog
     SetKeyboardObserver(machine, {});
     return status;
 }
+
+std::string WindowBytes(const Machine& machine)
+{
+    std::string bytes(kFrameBytes, '\0');
+    for (int i = 0; i < kFrameBytes; ++i)
+        bytes[i] = static_cast<char>(machine.window.bytes[i].load(std::memory_order_relaxed));
+    return bytes;
+}

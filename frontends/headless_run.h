@@ -5,6 +5,7 @@
 // only a part of the program.
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "app/program.h"
@@ -36,3 +37,6 @@ void FollowScript(ScriptedKeyboard& script);
 // The program's exit code, or kScriptUsedUp when the program waits for a key after the last one.
 int RunScripted(Machine& machine, const std::vector<ScriptKey>& keys, const ProgramSettings& settings,
                 const PictureSink& onPicture);
+
+// The whole 64 KiB graphics window, as --window-dump writes it.
+std::string WindowBytes(const Machine& machine);

@@ -9,6 +9,7 @@ packages=(
   libclang-rt-14-dev                       # libFuzzer and the sanitizers' runtimes for clang
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libpng-dev                   # the window and the PNG files
+  zlib1g-dev                               # the golden windows' stored dumps
   xvfb xauth xdotool imagemagick libx11-dev  # the real-window test
 )
 cross=()
@@ -19,7 +20,7 @@ case "${1:-}" in
     packages+=(
       g++-aarch64-linux-gnu qemu-user      # the cross compiler; the emulator that runs its programs
       libgtest-dev:arm64 libgmock-dev:arm64 libbenchmark-dev:arm64
-      libsdl2-dev:arm64 libpng-dev:arm64 libx11-dev:arm64
+      libsdl2-dev:arm64 libpng-dev:arm64 libx11-dev:arm64 zlib1g-dev:arm64
     )
     ;;
   *) echo "setup: unknown mode $1 (none, or arm64)" >&2; exit 2 ;;
