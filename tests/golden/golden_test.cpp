@@ -76,6 +76,13 @@ INSTANTIATE_TEST_SUITE_P(Table, GoldenWindows, testing::Combine(testing::ValuesI
                              return name + (std::get<1>(test.param) ? "_one_thread" : "_all_threads");
                          });
 
+// The dumps that mismatches are shown against are the ones the table's digests were taken of.
+TEST(GoldenTable, StoredDumpsHaveTheTablesDigests)
+{
+    for (const GoldenWindow& row : Table().windows)
+        EXPECT_EQ(Sha256Hex(ReadWindowDump(WindowDumpPath(MANDEL48_GOLDEN_TABLE, row))), row.windowDigest) << row.name;
+}
+
 // A mismatch names the column and the row of the first differing byte and both values.
 TEST(GoldenWindowDifference, NamesTheFirstDifferingByte)
 {
