@@ -8,7 +8,10 @@ packages=(
   libclang-rt-14-dev                       # libFuzzer and the sanitizers' runtimes for clang
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libpng-dev                   # the window and the PNG files
-  xvfb xauth xdotool imagemagick libx11-dev  # the real-window test
+  xvfb xauth xdotool imagemagick libx11-dev  # the real-window test; imagemagick also scales the icons
+  desktop-file-utils groff-base man-db       # checking the desktop entry and the manual pages
+  dpkg-dev                                   # dpkg-shlibdeps, for the package's dependencies
+  hyperfine                                  # timing whole runs, as the README shows
 )
 
 # Only this machine's own architecture counts: a multiarch copy of a library (say libsdl2-dev:arm64
