@@ -1,5 +1,6 @@
 # `make uninstall`: removes the files that `make install` recorded in its manifest, under the same
-# DESTDIR. Directories stay: the shared ones (bin, the icon theme) are not ours to remove.
+# DESTDIR, and the project's own directory of notices once empty. Shared directories (bin, the icon
+# theme) stay.
 #   DESTDIR=... cmake -DMANIFEST=build/installed-files.txt -P dist/uninstall.cmake
 if(NOT EXISTS "${MANIFEST}")
   message(FATAL_ERROR "No record of an installation: ${MANIFEST} is missing (make install writes it)")
@@ -10,5 +11,11 @@ foreach(file IN LISTS installed)
   if(EXISTS "${path}" OR IS_SYMLINK "${path}")
     message(STATUS "Removing ${path}")
     file(REMOVE "${path}")
+  endif()
+  get_filename_component(directory "${path}" DIRECTORY)
+  get_filename_component(name "${directory}" NAME)
+  file(GLOB remaining "${directory}/*")
+  if(name STREQUAL "mandel48" AND IS_DIRECTORY "${directory}" AND NOT remaining)
+    file(REMOVE_RECURSE "${directory}")
   endif()
 endforeach()

@@ -26,7 +26,7 @@ grep -q "^$prefix/bin/mandel48\$" "$work/manifest" || fail "the manifest lacks t
 
 DESTDIR="$root" cmake -DMANIFEST="$work/manifest" -P "$source/dist/uninstall.cmake" >"$work/log" 2>&1 ||
     fail "uninstall: $(cat "$work/log")"
-left=$(find "$root" -type f)
+left=$(find "$root" -type f -o -type d -name mandel48)
 [ -z "$left" ] || fail "uninstall left files: $left"
 
 echo "install: $failures failed checks"
