@@ -13,7 +13,6 @@ extended arithmetic, so each picture is the original program's, byte for byte.
 mandel48-headless runs the same program from a key script and writes its
 pictures to PNG files.")
 set(CPACK_PACKAGE_CONTACT "mandel48 maintainers <maintainers@mandel48.example>")
-set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_BINARY_DIR}/dist/copyright)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
