@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # `make install` into a temporary DESTDIR with a prefix of its own: the layout, the desktop entry, the
 # manual pages, the installed program, and `make uninstall` from the manifest.
+#   install_test.sh BUILD SOURCE VERSION [EMULATOR...]   (the emulator runs a cross build's programs)
 set -u
 build=$1
 source=$2
 version=$3
+shift 3
+run=("$@")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0

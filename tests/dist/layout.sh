@@ -1,5 +1,6 @@
 # What an installation holds under its prefix, checked by the install and the package tests.
-# Needs fail() and, for the checks on the programs, the build's version in $version.
+# Needs fail(), $work, the build's version in $version and in $run what runs the programs (nothing, or
+# an emulator).
 
 check_layout() {  # prefix directory
     local at=$1
@@ -61,6 +62,6 @@ check_layout() {  # prefix directory
     done
     grep -q '^KEYS' "$work/mandel48.txt" || fail "mandel48.6 has no KEYS section"
 
-    "$at/bin/mandel48-headless" --version >"$work/version" 2>&1
+    "${run[@]}" "$at/bin/mandel48-headless" --version >"$work/version" 2>&1
     [ "$(cat "$work/version")" = "mandel48-headless $version" ] || fail "installed --version: $(cat "$work/version")"
 }

@@ -5,6 +5,7 @@ set -u
 build=$1
 source=$2
 version=$3
+run=()
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
