@@ -11,7 +11,7 @@ packages=(
   xvfb xauth xdotool imagemagick libx11-dev  # the real-window test; imagemagick also scales the icons
   desktop-file-utils groff-base man-db       # checking the desktop entry and the manual pages
   dpkg-dev                                   # dpkg-shlibdeps, for the package's dependencies
-  hyperfine                                  # timing whole runs, as the README shows
+  hyperfine                                  # timing whole runs, as docs/BENCHMARKS.md shows
 )
 
 # Only this machine's own architecture counts: a multiarch copy of a library (say libsdl2-dev:arm64
