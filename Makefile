@@ -2,8 +2,10 @@
 BUILD      ?= build
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
+PREFIX     ?= /usr/local
 
-.PHONY: all setup build test run bench lint test-sanitize test-thread test-arm64 fuzz clean
+.PHONY: all setup build test run bench bench-reference install uninstall package lint test-sanitize \
+        test-thread test-arm64 fuzz clean
 
 all: build
 
@@ -20,8 +22,27 @@ test: build
 run: build
 	@$(BUILD)/bin/mandel48
 
+# The benchmarks that take seconds; the straightforward reference's pictures at limit 32767 take minutes
+# each and run only with bench-reference.
+SLOW_BENCHMARKS = (Straightforward|Software|Hardware)/.*32767
 bench: build
-	@$(BUILD)/bin/mandel48-bench
+	@$(BUILD)/bin/mandel48-bench --benchmark_filter='-$(SLOW_BENCHMARKS)'
+
+bench-reference: build
+	@$(BUILD)/bin/mandel48-bench --benchmark_filter='$(SLOW_BENCHMARKS)'
+
+# Both programs, the desktop entry, the icons and the manual pages under $(DESTDIR)$(PREFIX). The
+# manifest is kept apart from the build's own, which the install and package tests rewrite.
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	@cp $(BUILD)/install_manifest.txt $(BUILD)/installed-files.txt
+
+uninstall:
+	@DESTDIR="$(DESTDIR)" cmake -DMANIFEST=$(BUILD)/installed-files.txt -P dist/uninstall.cmake
+
+# The Debian package $(BUILD)/mandel48_<version>_<arch>.deb.
+package: build
+	@cmake --build $(BUILD) --target package
 
 # The house rules: formatting, a small set of clang-tidy checks on the program and its front-ends, and
 # rooms that import one way.

@@ -4,3 +4,4 @@ target_link_libraries(m48_headless PUBLIC m48_app m48_charset)
 
 add_executable(mandel48-headless headless.cpp)
 target_link_libraries(mandel48-headless PRIVATE m48_headless m48_host m48_png)
+target_compile_definitions(mandel48-headless PRIVATE MANDEL48_VERSION="${PROJECT_VERSION}")

@@ -1,14 +1,17 @@
 // mandel48-headless: runs the program without a window, its keys from a script, and writes what the
 // display shows to files.
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frontends/headless_run.h"
@@ -24,55 +27,105 @@ constexpr int kOutputError = 4;
 
 constexpr char kUsage[] =
     "usage: mandel48-headless [--keys SCRIPT | --keys-file FILE] [--shots DIR] [--window-dump FILE]"
-    " [--screen-dump FILE]\n";
+    " [--screen-dump FILE]\n"
+    "       mandel48-headless --help | --version\n";
+
+constexpr char kHelp[] =
+    "\n"
+    "Runs mandel48 without a window: its keys come from a script, what it shows goes to files.\n"
+    "\n"
+    "  --keys SCRIPT       the keys to type, e.g. '300{Enter}' ({Esc}, {Home}, {F1}, {after N}, ...)\n"
+    "  --keys-file FILE    the keys from a file, where a line end is Enter\n"
+    "  --shots DIR         write DIR/0001.png, DIR/0002.png, ... as each picture is finished or stopped\n"
+    "  --window-dump FILE  write the 65,536 bytes of graphics memory at the end\n"
+    "  --screen-dump FILE  write the text screen at the end, as UTF-8\n"
+    "  --help              show this and exit\n"
+    "  --version           show the version and exit\n"
+    "\n"
+    "Exit status: the program's own exit code (0 after Esc, 255 after Ctrl-Break, 106 or 205 for a\n"
+    "run-time error); 2 for a wrong command line or script, 3 when the script ran out while the program\n"
+    "waited for a key, 4 when an output file could not be written.\n"
+    "See mandel48-headless(6).\n";
 
 struct Options {
-    std::optional<std::string> script;
+    std::optional<std::string> keys;
+    std::optional<std::string> keysFile;
     std::optional<std::string> shotsDirectory;
     std::optional<std::string> windowDump;
     std::optional<std::string> screenDump;
+    bool help = false;
+    bool version = false;
 };
 
-std::optional<std::string> ReadWholeFile(const std::string& path)
+struct ValueOption {
+    std::string_view name;
+    std::optional<std::string> Options::*value;
+};
+
+constexpr ValueOption kValueOptions[] = {
+    {"--keys", &Options::keys},
+    {"--keys-file", &Options::keysFile},
+    {"--shots", &Options::shotsDirectory},
+    {"--window-dump", &Options::windowDump},
+    {"--screen-dump", &Options::screenDump},
+};
+
+bool Refuse(const std::string& message)
 {
-    std::ifstream file{path, std::ios::binary};
-    if (!file)
-        return std::nullopt;
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    return contents.str();
+    std::cerr << "mandel48-headless: " << message << "\n" << kUsage;
+    return false;
 }
 
 // Fills options from the command line; a message on standard error and false when it is wrong.
 bool ParseArguments(int argc, char** argv, Options& options)
 {
     for (int i = 1; i < argc; ++i) {
-        std::string argument = argv[i];
-        if (i + 1 == argc) {
-            std::cerr << "mandel48-headless: " << argument << " needs a value\n" << kUsage;
-            return false;
+        std::string_view argument = argv[i];
+        if (argument == "--help" || argument == "-h") {
+            options.help = true;
+            continue;
         }
-        std::string value = argv[++i];
-        if (argument == "--keys" && !options.script) {
-            options.script = value;
-        } else if (argument == "--keys-file" && !options.script) {
-            options.script = ReadWholeFile(value);
-            if (!options.script) {
-                std::cerr << "mandel48-headless: cannot read " << value << "\n";
-                return false;
-            }
-        } else if (argument == "--shots") {
-            options.shotsDirectory = value;
-        } else if (argument == "--window-dump") {
-            options.windowDump = value;
-        } else if (argument == "--screen-dump") {
-            options.screenDump = value;
-        } else {
-            std::cerr << "mandel48-headless: unexpected " << argument << "\n" << kUsage;
-            return false;
+        if (argument == "--version") {
+            options.version = true;
+            continue;
         }
+        const auto* option = std::find_if(std::begin(kValueOptions), std::end(kValueOptions),
+                                          [&](const ValueOption& known) { return known.name == argument; });
+        if (option == std::end(kValueOptions))
+            return Refuse("unknown option " + std::string{argument});
+        if (i + 1 == argc)
+            return Refuse("missing value for " + std::string{argument});
+        std::optional<std::string>& value = options.*option->value;
+        if (value)
+            return Refuse(std::string{argument} + " given twice");
+        value = argv[++i];
     }
+    if (options.keys && options.keysFile)
+        return Refuse("--keys and --keys-file: give one script, not both");
     return true;
+}
+
+// The whole file, or a message naming the path and the reason (a directory reads as an error too).
+std::optional<std::string> ReadKeysFile(const std::string& path)
+{
+    std::string contents;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    bool read = file != nullptr;
+    if (read) {
+        char buffer[4096];
+        size_t count;
+        while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+            contents.append(buffer, count);
+        read = !std::ferror(file);
+    }
+    int error = errno;
+    if (file)
+        std::fclose(file);
+    if (!read) {
+        std::cerr << "mandel48-headless: cannot read keys file " << path << ": " << std::strerror(error) << "\n";
+        return std::nullopt;
+    }
+    return contents;
 }
 
 std::string ScreenText(const Machine& machine)
@@ -124,7 +177,20 @@ int main(int argc, char** argv)
     Options options;
     if (!ParseArguments(argc, argv, options))
         return kUsageError;
-    ParsedScript script = ParseKeyScript(options.script.value_or(""));
+    if (options.help) {
+        std::cout << kUsage << kHelp;
+        return 0;
+    }
+    if (options.version) {
+        std::cout << "mandel48-headless " << MANDEL48_VERSION << "\n";
+        return 0;
+    }
+    if (options.keysFile) {
+        options.keys = ReadKeysFile(*options.keysFile);
+        if (!options.keys)
+            return kUsageError;
+    }
+    ParsedScript script = ParseKeyScript(options.keys.value_or(""));
     if (script.error) {
         std::cerr << "mandel48-headless: key script, character " << script.error->position << ": "
                   << script.error->message << "\n";

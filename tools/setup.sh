@@ -10,7 +10,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libpng-dev                   # the window and the PNG files
   zlib1g-dev                               # the golden windows' stored dumps
-  xvfb xauth xdotool imagemagick libx11-dev  # the real-window test
+  xvfb xauth xdotool imagemagick libx11-dev  # the real-window test; imagemagick also scales the icons
+  desktop-file-utils groff-base man-db       # checking the desktop entry and the manual pages
+  dpkg-dev                                   # dpkg-shlibdeps, for the package's dependencies
+  hyperfine                                  # timing whole runs, as docs/BENCHMARKS.md shows
 )
 cross=()
 case "${1:-}" in

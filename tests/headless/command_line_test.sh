@@ -2,6 +2,7 @@
 # The runner's command line as a script or a bug report uses it.
 set -u
 headless=$1
+version=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -44,14 +45,43 @@ expect_status 2 "unknown key" "$headless" --keys '12{Foo}'
 grep -q 'character 3' "$work/err" || fail "unknown key message does not name the position: $(cat "$work/err")"
 [ ! -s "$work/out" ] || fail "a refused script ran"
 expect_status 2 "unbalanced brace" "$headless" --keys '12}'
-expect_status 2 "unknown option" "$headless" --frobnicate x
-expect_status 2 "missing value" "$headless" --keys
-expect_status 2 "missing keys file" "$headless" --keys-file "$work/none"
 for threads in abc 0 300; do
     MANDEL48_THREADS=$threads expect_status 3 "MANDEL48_THREADS=$threads" "$headless" --keys '1{Enter}'
     grep -q '^mandel48-headless: MANDEL48_THREADS is a number from 1 to 256; using [0-9]* (one per core)$' "$work/err" ||
         fail "MANDEL48_THREADS=$threads is not named: $(cat "$work/err")"
 done
+
+# Each refusal names what is wrong: stderr must hold the given words.
+refusals=(
+  "unknown option --frobnicate|--frobnicate x"
+  "missing value for --keys|--keys"
+  "missing value for --shots|--keys {Esc} --shots"
+  "--keys given twice|--keys a --keys b"
+  "not both|--keys a --keys-file $work/keys"
+  "$work/none: No such file|--keys-file $work/none"
+  "$work: Is a directory|--keys-file $work"
+  "/proc/self/mem: Input/output error|--keys-file /proc/self/mem"
+)
+for refusal in "${refusals[@]}"; do
+    words=${refusal%%|*}
+    read -ra arguments <<<"${refusal#*|}"
+    expect_status 2 "${arguments[*]}" "$headless" "${arguments[@]}"
+    grep -qF -- "$words" "$work/err" || fail "${arguments[*]}: standard error does not say '$words': $(cat "$work/err")"
+    [ ! -s "$work/out" ] || fail "${arguments[*]}: wrote to standard output"
+done
+if [ "$(id -u)" -ne 0 ]; then  # root reads any file
+    printf '100\n' >"$work/locked" && chmod 000 "$work/locked"
+    expect_status 2 "unreadable keys file" "$headless" --keys-file "$work/locked"
+    grep -qF "$work/locked: Permission denied" "$work/err" || fail "unreadable keys file: $(cat "$work/err")"
+fi
+
+# Help and version go to standard output, with exit 0.
+expect_status 0 "--help" "$headless" --help
+grep -q '^usage: mandel48-headless' "$work/out" && grep -q -- '--window-dump FILE' "$work/out" ||
+    fail "--help: $(cat "$work/out")"
+[ ! -s "$work/err" ] || fail "--help wrote to standard error"
+expect_status 0 "--version" "$headless" --version
+[ "$(cat "$work/out")" = "mandel48-headless $version" ] || fail "--version: $(cat "$work/out")"
 expect_status 4 "unwritable dump" "$headless" --keys '{Esc}' --window-dump "$work/none/window"
 
 echo "headless command line: $failures failed checks"
