@@ -3,8 +3,8 @@
 // boundary view six zooms deep at 32767, and ten pans in a row after a complete picture at 32767.
 // One benchmark iteration is one picture; the engine starts with an empty cache for each (its start
 // is not timed) except in the pan benchmark, where the pans reuse the first picture's counts. The
-// kernel benchmark gives exact iterations per second on one thread: over the points of the boundary
-// view that escape, so every iteration counted was run.
+// kernel benchmarks give exact iterations per second on one thread, scalar and on the vector lanes:
+// over the points of the boundary view that escape, so every iteration counted was run.
 
 #include <benchmark/benchmark.h>
 
@@ -15,9 +15,11 @@
 
 #include "core/escape_count.h"
 #include "engine/fast_count.h"
+#include "engine/lanes.h"
 #include "engine/sample_engine.h"
 #include "frontends/host.h"
 #include "picture/render.h"
+#include "tests/support/lane_run.h"
 #include "tests/support/view_case.h"
 #include "tests/support/x87_extended.h"
 
@@ -84,31 +86,68 @@ void EnginePans(benchmark::State& state)
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void FastKernel(benchmark::State& state)
+// The points of the boundary view that escape (every other column and row).
+struct EscapingPoints {
+    std::vector<LanePoint> points;
+    int64_t iterations = 0;  // in one pass over them
+};
+
+EscapingPoints BoundaryEscapingPoints()
 {
     const ViewState view = MakeView(kBoundary);
     const EscapeView escape = SetUpEscapeView(view, 32767);
-    struct Point {
-        int16_t planeX;
-        int16_t planeY;
-    };
-    std::vector<Point> escaping;
-    int64_t perPass = 0;
+    EscapingPoints escaping;
     for (int16_t y = -100; y < 100; y = static_cast<int16_t>(y + 2)) {
         for (int16_t x = -160; x < 160; x = static_cast<int16_t>(x + 2)) {
-            const Point point{PlaneOffset(x, view.panX), PlaneOffset(y, view.panY)};
-            const int32_t n = EscapeIterationsFast(escape, point.planeX, point.planeY);
+            const Extended cRe = PlaneCoordinate(escape.widthX, PlaneOffset(x, view.panX));
+            const Extended cIm = PlaneCoordinate(escape.widthY, PlaneOffset(y, view.panY));
+            const int32_t n = EscapeIterationsOfPoint(cRe, cIm, 32767);
             if (n < 32767) {
-                escaping.push_back(point);
-                perPass += n;
+                escaping.points.push_back(LanePoint{cRe, cIm, static_cast<int32_t>(escaping.points.size())});
+                escaping.iterations += n;
             }
         }
     }
+    return escaping;
+}
+
+void FastKernel(benchmark::State& state)
+{
+    const EscapingPoints escaping = BoundaryEscapingPoints();
     for (auto _ : state)
-        for (const Point& point : escaping)
-            benchmark::DoNotOptimize(EscapeIterationsFast(escape, point.planeX, point.planeY));
+        for (const LanePoint& point : escaping.points)
+            benchmark::DoNotOptimize(EscapeIterationsOfPoint(point.cRe, point.cIm, 32767));
     state.counters["iterations"] =
-        benchmark::Counter(static_cast<double>(perPass), benchmark::Counter::kIsIterationInvariantRate);
+        benchmark::Counter(static_cast<double>(escaping.iterations), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// The same points on the vector lanes; "scalar share" is the part of their iterations that the scalar
+// kernel ran for steps the lanes could not decide.
+void LaneKernel(benchmark::State& state)
+{
+    const ::LaneKernel kernel = VectorLaneKernel();
+    if (kernel == nullptr) {
+        state.SkipWithError("no vector kernel on this processor");
+        return;
+    }
+    const EscapingPoints escaping = BoundaryEscapingPoints();
+    LaneTally tally;
+    for (auto _ : state) {
+        size_t next = 0;
+        CountOnLanes(
+            kernel, 32767, tally,
+            [&](LanePoint& point) {
+                if (next == escaping.points.size())
+                    return false;
+                point = escaping.points[next++];
+                return true;
+            },
+            [](int32_t, int32_t iterations, const EscapeOrbit&) { benchmark::DoNotOptimize(iterations); });
+    }
+    state.counters["iterations"] =
+        benchmark::Counter(static_cast<double>(escaping.iterations), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["scalar share"] =
+        static_cast<double>(tally.scalarIterations) / static_cast<double>(tally.iterations);
 }
 
 std::string ProcessorName()
@@ -145,5 +184,6 @@ BENCHMARK_CAPTURE(Engine, Boundary, kBoundary)
 BENCHMARK_CAPTURE(Straightforward, Boundary, kBoundary)->Arg(32767)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(EnginePans)->Arg(1)->Arg(kAllThreads)->Unit(benchmark::kMillisecond);
 BENCHMARK(FastKernel)->Unit(benchmark::kMillisecond);
+BENCHMARK(LaneKernel)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -32,39 +32,61 @@ Extended PlaneCoordinate(Extended width, int16_t planeOffset)
     return ExtendedDivide(ExtendedMultiply(width, ExtendedFromInt(planeOffset)), ExtendedFromInt(100));
 }
 
-int32_t EscapeIterationsOfPoint(Extended cRe, Extended cIm, int16_t iterationLimit)
+namespace {
+
+// The iterations after orbit.n up to lastStep (none stops it when it is at most orbit.n).
+[[gnu::always_inline]] inline int32_t RunOrbit(EscapeOrbit& orbit, Unpacked cr, Unpacked ci, int16_t iterationLimit,
+                                               int32_t lastStep)
 {
-    const Unpacked cr = ToUnpacked(cRe);
-    const Unpacked ci = ToUnpacked(cIm);
-    PackedReal zr = 0;
-    PackedReal zi = 0;
-    Unpacked difference = kUnpackedZero;  // zr² - zi², from the squares of the last escape test
-    // Brent's cycle detection: the state is compared with one saved at doubling intervals.
-    PackedReal savedR = 0;
-    PackedReal savedI = 0;
-    int32_t power = 1;
-    int32_t sinceSaved = 0;
-    for (int32_t n = 1;; ++n) {
+    PackedReal zr = orbit.zr;
+    PackedReal zi = orbit.zi;
+    // zr² - zi², from the squares of the last escape test
+    Unpacked difference = UnpackedSubtract(UnpackedMultiply(UnpackedFromPacked(zr), UnpackedFromPacked(zr)),
+                                           UnpackedMultiply(UnpackedFromPacked(zi), UnpackedFromPacked(zi)));
+    // Brent's cycle detection: the state is compared with one saved at iterations 2^k - 1.
+    PackedReal savedR = orbit.savedR;
+    PackedReal savedI = orbit.savedI;
+    int32_t nextSave = orbit.nextSave;
+    for (int32_t n = orbit.n + 1;; ++n) {
+        // Where the orbit stands when it ends or pauses, with this result.
+        const auto stand = [&](int32_t result) {
+            orbit = EscapeOrbit{zr, zi, savedR, savedI, n, nextSave};
+            return result;
+        };
         const Unpacked cross = UnpackedMultiply(UnpackedDouble(UnpackedFromPacked(zr)), UnpackedFromPacked(zi));
         bool tooLarge = false;
         zr = UnpackedNarrowSum(difference, cr, tooLarge);
         zi = UnpackedNarrowSum(cross, ci, tooLarge);
         if (tooLarge)
-            return kEscapeOverflow;
+            return stand(kEscapeOverflow);
         const Unpacked zr2 = UnpackedMultiply(UnpackedFromPacked(zr), UnpackedFromPacked(zr));
         const Unpacked zi2 = UnpackedMultiply(UnpackedFromPacked(zi), UnpackedFromPacked(zi));
         if (Escaped(zr2, zi2) || n == iterationLimit)
-            return n;
+            return stand(n);
         difference = UnpackedSubtract(zr2, zi2);
         if (((zr ^ savedR) | (zi ^ savedI)) == 0)
-            return iterationLimit;  // periodic: it would run to the limit
-        if (++sinceSaved == power) {
+            return stand(iterationLimit);  // periodic: it would run to the limit
+        if (n == nextSave) {
             savedR = zr;
             savedI = zi;
-            power *= 2;
-            sinceSaved = 0;
+            nextSave = 2 * nextSave + 1;
         }
+        if (n == lastStep) [[unlikely]]
+            return stand(kEscapeRunning);
     }
+}
+
+}  // namespace
+
+int32_t EscapeIterationsOfPoint(Extended cRe, Extended cIm, int16_t iterationLimit)
+{
+    EscapeOrbit start;
+    return RunOrbit(start, ToUnpacked(cRe), ToUnpacked(cIm), iterationLimit, 0);
+}
+
+int32_t ContinueEscapeIterations(EscapeOrbit& orbit, Extended cRe, Extended cIm, int16_t iterationLimit, int32_t steps)
+{
+    return RunOrbit(orbit, ToUnpacked(cRe), ToUnpacked(cIm), iterationLimit, orbit.n + steps);
 }
 
 int32_t EscapeIterationsFast(const EscapeView& view, int16_t planeX, int16_t planeY)

@@ -30,6 +30,26 @@ Extended PlaneCoordinate(Extended width, int16_t planeOffset);
 // The iterations for the point c = (cRe, cIm) as PlaneCoordinate gives it, or kEscapeOverflow.
 int32_t EscapeIterationsOfPoint(Extended cRe, Extended cIm, int16_t iterationLimit);
 
+// Where an orbit stands after n iterations, all that its further course depends on, so that another
+// kernel can hand a point over to this one and take it back. z and the saved z are narrowed values
+// packed as PackedReal (engine/unpacked.h). Brent's cycle detection saves z at iterations 2^k - 1.
+struct EscapeOrbit {
+    uint64_t zr = 0;
+    uint64_t zi = 0;
+    uint64_t savedR = 0;
+    uint64_t savedI = 0;
+    int32_t n = 0;
+    int32_t nextSave = 1;  // the iteration whose z is saved next
+};
+
+// The orbit has not ended within the steps asked for.
+inline constexpr int32_t kEscapeRunning = -2;
+
+// Runs the orbit of c on by at most `steps` iterations: the count EscapeIterationsOfPoint gives, or
+// kEscapeRunning; either way the orbit is left where it stands (z of its last iteration, unless that
+// overflowed).
+int32_t ContinueEscapeIterations(EscapeOrbit& orbit, Extended cRe, Extended cIm, int16_t iterationLimit, int32_t steps);
+
 // The number of iterations EscapeIterationsSoftware runs for the plane offsets (x - panX, y - panY cut
 // to 16 bits), or kEscapeOverflow.
 int32_t EscapeIterationsFast(const EscapeView& view, int16_t planeX, int16_t planeY);

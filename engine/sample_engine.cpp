@@ -9,6 +9,7 @@
 #include "core/arithmetic_errors.h"
 #include "engine/count_cache.h"
 #include "engine/fast_count.h"
+#include "engine/lanes.h"
 #include "picture/blocks.h"
 
 // Sample columns run from -160 to 160: a block's second sample may lie one past the right edge.
@@ -36,6 +37,8 @@ struct SampleEngine {
     std::atomic<int32_t> next{0};     // the first sample of the order no one has taken yet
     std::atomic<bool> stop{false};    // a key is waiting or the picture is over
     std::atomic<int64_t> counted{0};  // samples whose iteration began (not found in the cache), over the run
+    LaneKernel lanes = nullptr;       // the vector kernel, where the processor has one
+    LaneSet rendererLanes{};          // with no workers, the renderer's own lanes, kept through a picture
 
     std::mutex lock;
     std::condition_variable wake;  // a picture starts, or the engine ends
@@ -104,19 +107,9 @@ void SetUpPicture(SampleEngine& engine, const ViewState& view, int16_t iteration
         count.store(kUnknown, std::memory_order_relaxed);
 }
 
-// The sample's colour index from the cache, or counted and put there.
-int16_t CachedCount(SampleEngine& engine, int column, int row)
+uint64_t KeyOfSample(const PictureSamples& picture, int index)
 {
-    PictureSamples& picture = engine.picture;
-    const uint64_t key = CountKey(picture.scale, picture.columnOffset[column], picture.rowOffset[row]);
-    const CacheProbe probe = FindCount(engine.cache, key);
-    if (probe.found)
-        return probe.count;
-    engine.counted.fetch_add(1, std::memory_order_relaxed);
-    const int16_t count =
-        ColourOfIterations(EscapeIterationsOfPoint(picture.cRe[column], picture.cIm[row], picture.iterationLimit));
-    StoreCount(engine.cache, key, probe, count);
-    return count;
+    return CountKey(picture.scale, picture.columnOffset[index / kSampleRows], picture.rowOffset[index % kSampleRows]);
 }
 
 void Publish(std::atomic<int32_t>& sample, int32_t count)
@@ -125,24 +118,55 @@ void Publish(std::atomic<int32_t>& sample, int32_t count)
     sample.notify_all();
 }
 
-// Counts the sample unless another thread has it, and gives its mirror row the same count.
-void CountSample(SampleEngine& engine, int index)
+// Publishes the sample's count, and gives its mirror row the same count.
+void PublishSample(PictureSamples& picture, int index, int16_t count)
 {
-    PictureSamples& picture = engine.picture;
-    int32_t state = kUnknown;
-    if (!picture.counts[index].compare_exchange_strong(state, kCounting, std::memory_order_acq_rel))
-        return;
-    const int column = index / kSampleRows;
-    const int row = index % kSampleRows;
-    const int16_t count = CachedCount(engine, column, row);
     Publish(picture.counts[index], count);
-    const int mirror = picture.mirrorRow[row];
+    const int mirror = picture.mirrorRow[index % kSampleRows];
     if (mirror < 0)
         return;
-    auto& image = picture.counts[column * kSampleRows + mirror];
-    state = kUnknown;
+    auto& image = picture.counts[index / kSampleRows * kSampleRows + mirror];
+    int32_t state = kUnknown;
     if (image.compare_exchange_strong(state, count, std::memory_order_acq_rel))
         image.notify_all();
+}
+
+// Claims the sample unless another thread has it; a count the cache has is published at once. True
+// when it is claimed and is to be counted.
+bool ClaimSample(SampleEngine& engine, int index)
+{
+    int32_t state = kUnknown;
+    if (!engine.picture.counts[index].compare_exchange_strong(state, kCounting, std::memory_order_acq_rel))
+        return false;
+    const CacheProbe probe = FindCount(engine.cache, KeyOfSample(engine.picture, index));
+    if (probe.found) {
+        PublishSample(engine.picture, index, probe.count);
+        return false;
+    }
+    engine.counted.fetch_add(1, std::memory_order_relaxed);
+    return true;
+}
+
+// A claimed sample's iterations: its count cached and published.
+void FinishSample(SampleEngine& engine, int index, int32_t iterations)
+{
+    const int16_t count = ColourOfIterations(iterations);
+    const uint64_t key = KeyOfSample(engine.picture, index);
+    const CacheProbe probe = FindCount(engine.cache, key);
+    if (!probe.found)
+        StoreCount(engine.cache, key, probe, count);
+    PublishSample(engine.picture, index, count);
+}
+
+// Counts the sample alone unless another thread has it.
+void CountSample(SampleEngine& engine, int index)
+{
+    if (!ClaimSample(engine, index))
+        return;
+    const PictureSamples& picture = engine.picture;
+    FinishSample(engine, index,
+                 EscapeIterationsOfPoint(picture.cRe[index / kSampleRows], picture.cIm[index % kSampleRows],
+                                         picture.iterationLimit));
 }
 
 // Counts the next sample of the order that no one has taken; false when none is left.
@@ -153,6 +177,76 @@ bool CountNext(SampleEngine& engine)
         return false;
     CountSample(engine, engine.order[position]);
     return true;
+}
+
+LanePoint PointOfSample(const PictureSamples& picture, int index)
+{
+    return LanePoint{picture.cRe[index / kSampleRows], picture.cIm[index % kSampleRows], index};
+}
+
+// Claims the next sample of the order that no one has taken and the cache does not have; false when
+// none is left or the picture is stopped.
+bool TakeNextInOrder(SampleEngine& engine, LanePoint& point)
+{
+    while (!engine.stop.load(std::memory_order_acquire)) {
+        const int32_t position = engine.next.fetch_add(1, std::memory_order_relaxed);
+        if (position >= static_cast<int32_t>(engine.order.size()))
+            return false;
+        const int index = engine.order[position];
+        if (ClaimSample(engine, index)) {
+            point = PointOfSample(engine.picture, index);
+            return true;
+        }
+    }
+    return false;
+}
+
+// A worker's lanes take the order's samples until none is left or the picture is stopped; the
+// samples already on them are finished and published.
+void CountOnWorkerLanes(SampleEngine& engine)
+{
+    const LaneSource source{
+        &engine,
+        [](void* context, LanePoint& point) { return TakeNextInOrder(*static_cast<SampleEngine*>(context), point); },
+        [](void* context, int32_t id, int32_t iterations, const EscapeOrbit&) {
+            FinishSample(*static_cast<SampleEngine*>(context), id, iterations);
+            return false;
+        }};
+    LaneSet lanes{};
+    LaneTally tally;
+    engine.lanes(lanes, source, engine.picture.iterationLimit, tally);
+}
+
+// The renderer without workers waits for one sample, unknown or on its lanes: the lanes take it first
+// if they do not have it, then the order's next samples, and stop once it is counted.
+struct RendererWait {
+    SampleEngine& engine;
+    int index;
+    bool pending;  // claimed, not yet on a lane
+};
+
+void CountOnRendererLanes(SampleEngine& engine, int index)
+{
+    const bool unknown = engine.picture.counts[index].load(std::memory_order_acquire) == kUnknown;
+    if (unknown && !ClaimSample(engine, index))
+        return;  // the cache had it
+    RendererWait wait{engine, index, unknown};
+    const LaneSource source{&wait,
+                            [](void* context, LanePoint& point) {
+                                auto& self = *static_cast<RendererWait*>(context);
+                                if (!self.pending)
+                                    return TakeNextInOrder(self.engine, point);
+                                self.pending = false;
+                                point = PointOfSample(self.engine.picture, self.index);
+                                return true;
+                            },
+                            [](void* context, int32_t id, int32_t iterations, const EscapeOrbit&) {
+                                auto& self = *static_cast<RendererWait*>(context);
+                                FinishSample(self.engine, id, iterations);
+                                return id == self.index;
+                            }};
+    LaneTally tally;
+    engine.lanes(engine.rendererLanes, source, engine.picture.iterationLimit, tally);
 }
 
 void RunWorker(SampleEngine& engine)
@@ -167,8 +261,11 @@ void RunWorker(SampleEngine& engine)
             seen = engine.generation;
             ++engine.busy;
         }
-        while (!engine.stop.load(std::memory_order_acquire) && CountNext(engine)) {
-        }
+        if (engine.lanes != nullptr)
+            CountOnWorkerLanes(engine);
+        else
+            while (!engine.stop.load(std::memory_order_acquire) && CountNext(engine)) {
+            }
         std::lock_guard guard{engine.lock};
         if (--engine.busy == 0)
             engine.idle.notify_all();
@@ -202,6 +299,7 @@ SampleEngineOwner StartSampleEngine(int threads)
     engine->order = SampleOrder();
     AllocateCountCache(engine->cache);
     engine->picture.counts = std::vector<std::atomic<int32_t>>(kSampleCount);
+    engine->lanes = VectorLaneKernel();
     for (int worker = 1; worker < threads; ++worker)
         engine->workers.emplace_back(RunWorker, std::ref(*engine));
     return engine;
@@ -215,6 +313,7 @@ void BeginPicture(SampleEngine& engine, const ViewState& view, int16_t iteration
         std::unique_lock guard{engine.lock};
         engine.idle.wait(guard, [&] { return engine.busy == 0; });
         SetUpPicture(engine, view, iterationLimit);
+        engine.rendererLanes = LaneSet{};  // what they held belongs to the last picture
         engine.next.store(0, std::memory_order_relaxed);
         engine.stop.store(false, std::memory_order_relaxed);
         ++engine.generation;
@@ -232,7 +331,9 @@ int16_t TakeSample(SampleEngine& engine, int16_t x, int16_t y)
             AbortWithError(kErrorFloatingPointOverflow, kAtNarrowing);
         if (state >= 0)
             return static_cast<int16_t>(state);
-        if (state == kUnknown)
+        if (engine.lanes != nullptr && engine.workers.empty())
+            CountOnRendererLanes(engine, index);  // unknown, or on its own lanes
+        else if (state == kUnknown)
             CountSample(engine, index);
         else if (!CountNext(engine))  // a worker counts it: help with the next one, or wait for it
             sample.wait(kCounting, std::memory_order_acquire);

@@ -21,6 +21,9 @@ struct SampleEngineEnd {
 using SampleEngineOwner = std::unique_ptr<SampleEngine, SampleEngineEnd>;
 
 // Allocates everything and starts threads - 1 workers; with 1 the renderer counts every sample itself.
+// Where the processor has a vector kernel, the workers count on its lanes, and so does a renderer
+// without workers (on lanes it keeps filled with the samples it takes next); otherwise, and for a
+// renderer with workers, a sample is counted alone.
 SampleEngineOwner StartSampleEngine(int threads);
 
 // The progressive renderer with its samples from the engine: the same bytes as

@@ -275,7 +275,8 @@ INSTANTIATE_TEST_SUITE_P(Overflows, EngineOverflow,
 
 // A key at limit 32767 on a view whose samples take long: the workers begin no new sample once the
 // renderer has seen it (at most the ones claimed at that moment), and the call returns with the key
-// waiting.
+// waiting. Before the key the workers on vector lanes may run well ahead of the renderer, but not
+// through the picture's 64,200 samples.
 TEST(EngineKey, StopsTheWorkersPromptlyAtLimit32767)
 {
     const int threads = 8;
@@ -284,7 +285,7 @@ TEST(EngineKey, StopsTheWorkersPromptlyAtLimit32767)
     run.Render(view, 32767, 28 + 104 + 200);
     const int64_t afterKey = SamplesCounted(*run.engine) - run.countedAtKey;
     EXPECT_LE(afterKey, threads) << "samples counted after the key";
-    EXPECT_LT(SamplesCounted(*run.engine), 2000);
+    EXPECT_LT(SamplesCounted(*run.engine), 12000);
 }
 
 }  // namespace

@@ -1,0 +1,68 @@
+#pragma once
+
+// The escape count of several points at once, one point per vector lane, each lane with its own c
+// and its own cycle detection; a lane whose point ends takes the next point at once, so the lanes
+// stay full. Every count is the one EscapeIterationsOfPoint gives, bit for bit: a lane whose next
+// step the vector arithmetic cannot decide for certain (a narrowing too close to its rounding
+// boundary, a value near the six-byte range's ends, a sum of squares too close to 4) takes that one
+// step in the scalar kernel, from the lane's state, and goes on in the vector.
+//
+// The points come from a source and their counts go back to it through two functions; the lanes keep
+// their points between runs, so a caller may stop a run as soon as the count it waits for is in.
+
+#include <cstdint>
+
+#include "core/extended.h"
+#include "engine/fast_count.h"
+
+inline constexpr int kLanes = 8;
+
+struct LanePoint {
+    Extended cRe;
+    Extended cIm;
+    int32_t id;           // the caller's name for the point
+    EscapeOrbit start{};  // where its orbit stands: at the beginning, but for tests
+};
+
+struct LaneSource {
+    void* context;
+    // The next point to count, or false when there is none for now (the run then ends once the lanes
+    // are empty).
+    bool (*take)(void* context, LanePoint& point);
+    // A point's count (as EscapeIterationsOfPoint gives it) and where its orbit ended (as
+    // ContinueEscapeIterations leaves it); true ends the run at once, the other lanes kept for the next.
+    bool (*finish)(void* context, int32_t id, int32_t iterations, const EscapeOrbit& end);
+};
+
+// The lanes as the vector kernel keeps them. A value-initialised set is empty.
+struct LaneSet {
+    alignas(32) double zr[kLanes];
+    alignas(32) double zi[kLanes];
+    alignas(32) double crHigh[kLanes];  // c's 64 bits as a sum of two doubles
+    alignas(32) double crLow[kLanes];
+    alignas(32) double ciHigh[kLanes];
+    alignas(32) double ciLow[kLanes];
+    alignas(32) double savedR[kLanes];
+    alignas(32) double savedI[kLanes];
+    alignas(32) double n[kLanes];
+    alignas(32) double nextSave[kLanes];
+    alignas(32) double marginR[kLanes];  // c's share of the rounding margins
+    alignas(32) double marginI[kLanes];
+    Extended cRe[kLanes];
+    Extended cIm[kLanes];
+    int32_t id[kLanes];
+    bool busy[kLanes];
+};
+
+// What the lanes did: iterations of ended points, and how many of them the scalar kernel ran.
+struct LaneTally {
+    int64_t iterations = 0;
+    int64_t scalarIterations = 0;
+};
+
+// Counts points from the source on the lanes until the source has none and the lanes are empty, or
+// finish asks to stop.
+using LaneKernel = void (*)(LaneSet& lanes, const LaneSource& source, int16_t iterationLimit, LaneTally& tally);
+
+// The vector kernel this processor runs, or nullptr where there is none (the scalar kernel counts).
+LaneKernel VectorLaneKernel();
