@@ -15,6 +15,8 @@ MAY_USE = {room: set(ORDER[:index]) | {room} for index, room in enumerate(ORDER)
 
 QUOTED = re.compile(r'^\s*#\s*include\s+"([^/"]+)/[^"]+"', re.M)
 ANGLED = re.compile(r"^\s*#\s*include\s+<([^>]+)>", re.M)
+# The compiler's own vector intrinsics, which a processor variant's file may use.
+INTRINSICS = {"immintrin.h"}
 HOST = re.compile(r"\b(getenv|secure_getenv|environ)\b")
 
 
@@ -37,7 +39,7 @@ def main() -> int:
                     faults.append(f"{where}: {room} may not use {used}")
             if room in SYSTEM:
                 for header in ANGLED.findall(text):
-                    if header.endswith(".h"):
+                    if header.endswith(".h") and header not in INTRINSICS:
                         faults.append(f"{where}: <{header}> is not the standard library")
                 if HOST.search(text):
                     faults.append(f"{where}: reads the host environment")
