@@ -71,13 +71,16 @@ test-arm64:
 	@$(MAKE) --no-print-directory test BUILD=build-arm64 \
 	  CMAKE_ARGS="-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake -DMANDEL48_WERROR=ON $(CMAKE_ARGS)"
 
-# The line-input fuzzer, for a bounded time (FUZZ_SECONDS).
+# The line-input fuzzer and the session fuzzer, each for a bounded time (FUZZ_SECONDS and
+# SESSION_FUZZ_SECONDS).
 FUZZ_SECONDS ?= 60
+SESSION_FUZZ_SECONDS ?= 30
 fuzz: setup
 	@CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMANDEL48_FUZZ=ON $(CMAKE_ARGS) >/dev/null
-	@cmake --build build-fuzz -j $(JOBS) --target fuzz_line_input
-	@mkdir -p build-fuzz/corpus
+	@cmake --build build-fuzz -j $(JOBS) --target fuzz_line_input fuzz_session
+	@mkdir -p build-fuzz/corpus build-fuzz/session_corpus
 	@build-fuzz/bin/fuzz_line_input -max_total_time=$(FUZZ_SECONDS) -timeout=10 build-fuzz/corpus fuzz/corpus
+	@build-fuzz/bin/fuzz_session -max_total_time=$(SESSION_FUZZ_SECONDS) -timeout=30 build-fuzz/session_corpus fuzz/session_corpus
 
 clean:
 	rm -rf build build-sanitize build-thread build-fuzz build-arm64
