@@ -20,6 +20,7 @@
 #include "core/arithmetic_errors.h"
 #include "core/escape_count.h"
 #include "engine/fast_count.h"
+#include "engine/lanes.h"
 #include "engine/sample_engine.h"
 #include "picture/blocks.h"
 #include "picture/render.h"
@@ -274,8 +275,8 @@ INSTANTIATE_TEST_SUITE_P(Overflows, EngineOverflow,
                          });
 
 // A key at limit 32767 on a view whose samples take long: the workers begin no new sample once the
-// renderer has seen it (at most the ones claimed at that moment), and the call returns with the key
-// waiting. Before the key the workers on vector lanes may run well ahead of the renderer, but not
+// renderer has seen it (at most the ones being claimed at that moment), and the call returns with the
+// key waiting. Before the key the workers on vector lanes may run well ahead of the renderer, but not
 // through the picture's 64,200 samples.
 TEST(EngineKey, StopsTheWorkersPromptlyAtLimit32767)
 {
@@ -284,7 +285,9 @@ TEST(EngineKey, StopsTheWorkersPromptlyAtLimit32767)
     const ViewState view = MakeView({"", 6, 0, 2384, -320, 32767});
     run.Render(view, 32767, 28 + 104 + 200);
     const int64_t afterKey = SamplesCounted(*run.engine) - run.countedAtKey;
-    EXPECT_LE(afterKey, threads) << "samples counted after the key";
+    // A worker refills the lanes whose points ended in one step together, so it may be claiming up to
+    // a lane set's worth of samples at the key.
+    EXPECT_LE(afterKey, threads * kLanes) << "samples counted after the key";
     EXPECT_LT(SamplesCounted(*run.engine), 12000);
 }
 
