@@ -335,7 +335,9 @@ int16_t TakeSample(SampleEngine& engine, int16_t x, int16_t y)
             CountOnRendererLanes(engine, index);  // unknown, or on its own lanes
         else if (state == kUnknown)
             CountSample(engine, index);
-        else if (!CountNext(engine))  // a worker counts it: help with the next one, or wait for it
+        // A worker counts it: help with the next one, or wait for it where workers count on lanes (a
+        // scalar count of another sample, several times slower, would keep the renderer from its own).
+        else if (engine.lanes != nullptr || !CountNext(engine))
             sample.wait(kCounting, std::memory_order_acquire);
     }
 }
