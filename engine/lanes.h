@@ -32,6 +32,9 @@ struct LaneSource {
     // A point's count (as EscapeIterationsOfPoint gives it) and where its orbit ended (as
     // ContinueEscapeIterations leaves it); true ends the run at once, the other lanes kept for the next.
     bool (*finish)(void* context, int32_t id, int32_t iterations, const EscapeOrbit& end);
+    // Asked every few hundred steps: true ends the run at once, the points on the lanes given up (the
+    // lanes may be run on later from where they last stood).
+    bool (*stopped)(void* context);
 };
 
 // The lanes as the vector kernel keeps them. A value-initialised set is empty.

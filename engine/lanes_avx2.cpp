@@ -269,15 +269,17 @@ struct Events {
     int any() const { return undecided | overflow | ended | periodic; }
 };
 
+constexpr uint32_t kStepsBetweenStopChecks = 512;
+
 // Steps every lane until one of them has an event; the lanes' state is stored after the last step,
-// except for undecided lanes, which keep the state before it.
-Events Iterate(LaneSet& lanes, int16_t iterationLimit)
+// except for undecided lanes, which keep the state before it. No event: the source asked to stop.
+Events Iterate(LaneSet& lanes, int16_t iterationLimit, const LaneSource& source)
 {
     Group groups[kGroups];
     for (int g = 0; g < kGroups; ++g)
         groups[g] = LoadGroup(lanes, g * kWidth);
     const __m256d limit = Splat(iterationLimit);
-    for (;;) {
+    for (uint32_t steps = 1;; ++steps) {
         Stepped stepped[kGroups];
         int any = 0;
         for (int g = 0; g < kGroups; ++g) {
@@ -288,6 +290,8 @@ Events Iterate(LaneSet& lanes, int16_t iterationLimit)
         if (any == 0) [[likely]] {
             for (int g = 0; g < kGroups; ++g)
                 MoveOn(groups[g], stepped[g]);
+            if (steps % kStepsBetweenStopChecks == 0 && source.stopped(source.context)) [[unlikely]]
+                return Events{};
             continue;
         }
         Events events;
@@ -399,8 +403,11 @@ struct Run {
         for (int lane = 0; lane < kLanes; ++lane)
             if (!lanes.busy[lane])
                 Fill(lane);
-        while (!stop && AnyBusy())
-            Handle(Iterate(lanes, iterationLimit));
+        while (!stop && AnyBusy()) {
+            const Events events = Iterate(lanes, iterationLimit, source);
+            stop = events.any() == 0;
+            Handle(events);
+        }
     }
 };
 

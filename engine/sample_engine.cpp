@@ -201,8 +201,11 @@ bool TakeNextInOrder(SampleEngine& engine, LanePoint& point)
     return false;
 }
 
-// A worker's lanes take the order's samples until none is left or the picture is stopped; the
-// samples already on them are finished and published.
+// A stopped picture's samples on lanes are given up: nobody takes them any more, and the next picture
+// starts anew.
+bool StoppedPicture(void* engine) { return static_cast<SampleEngine*>(engine)->stop.load(std::memory_order_acquire); }
+
+// A worker's lanes take the order's samples until none is left or the picture is stopped.
 void CountOnWorkerLanes(SampleEngine& engine)
 {
     const LaneSource source{
@@ -211,7 +214,8 @@ void CountOnWorkerLanes(SampleEngine& engine)
         [](void* context, int32_t id, int32_t iterations, const EscapeOrbit&) {
             FinishSample(*static_cast<SampleEngine*>(context), id, iterations);
             return false;
-        }};
+        },
+        StoppedPicture};
     LaneSet lanes{};
     LaneTally tally;
     engine.lanes(lanes, source, engine.picture.iterationLimit, tally);
@@ -244,7 +248,8 @@ void CountOnRendererLanes(SampleEngine& engine, int index)
                                 auto& self = *static_cast<RendererWait*>(context);
                                 FinishSample(self.engine, id, iterations);
                                 return id == self.index;
-                            }};
+                            },
+                            [](void* context) { return StoppedPicture(&static_cast<RendererWait*>(context)->engine); }};
     LaneTally tally;
     engine.lanes(engine.rendererLanes, source, engine.picture.iterationLimit, tally);
 }

@@ -21,7 +21,8 @@ void CountOnLanes(LaneKernel kernel, int16_t iterationLimit, LaneTally& tally, N
                             [](void* context, int32_t id, int32_t iterations, const EscapeOrbit& end) {
                                 static_cast<Calls*>(context)->done(id, iterations, end);
                                 return false;
-                            }};
+                            },
+                            [](void*) { return false; }};
     LaneSet lanes{};
     kernel(lanes, source, iterationLimit, tally);
 }
