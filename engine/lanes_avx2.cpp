@@ -152,11 +152,13 @@ struct Pair {
     return Pair{sum, _mm256_add_pd(_mm256_sub_pd(a, aPart), _mm256_sub_pd(b, bPart))};
 }
 
-// a + b = high + low exactly when |a| >= |b|.
-[[gnu::always_inline]] inline Pair QuickTwoSum(__m256d a, __m256d b)
+// a - b = high + low exactly.
+[[gnu::always_inline]] inline Pair TwoDifference(__m256d a, __m256d b)
 {
-    const __m256d sum = _mm256_add_pd(a, b);
-    return Pair{sum, _mm256_sub_pd(b, _mm256_sub_pd(sum, a))};
+    const __m256d difference = _mm256_sub_pd(a, b);
+    const __m256d bPart = _mm256_sub_pd(difference, a);  // about -b
+    const __m256d aPart = _mm256_sub_pd(difference, bPart);
+    return Pair{difference, _mm256_sub_pd(_mm256_sub_pd(a, aPart), _mm256_add_pd(b, bPart))};
 }
 
 struct Narrowed {
@@ -164,19 +166,24 @@ struct Narrowed {
     __m256d decided;  // all ones where value is the reference's
 };
 
-// The sum high + low rounded to 40 bits, decided where it lies farther than the margin from every
+// The sum head + tail rounded to 40 bits, decided where it lies farther than the margin from every
 // halfway point of the 40-bit grid, and not near the bottom of the range; or zero by construction.
-[[gnu::always_inline]] inline Narrowed Narrow(Pair sum, __m256d margin)
+// The grid is taken from the head's binade, ahead of the sum: decided only where the sum has it too.
+[[gnu::always_inline]] inline Narrowed Narrow(__m256d head, __m256d tail, __m256d margin)
 {
-    const __m256d binade = _mm256_and_pd(sum.high, _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FF0000000000000)));
+    const __m256d exponentBits = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FF0000000000000));
+    const __m256d binade = _mm256_and_pd(head, exponentBits);
     // 1.5 × 2^(e + 13) has a unit in the last place of 2^(e - 39): adding and subtracting it rounds
     // to 40 bits.
     const __m256d shifter = _mm256_mul_pd(binade, Splat(0x1.8p13));
-    const __m256d value = _mm256_sub_pd(_mm256_add_pd(sum.high, shifter), shifter);
-    const __m256d rest = _mm256_add_pd(_mm256_sub_pd(sum.high, value), sum.low);
+    const __m256d sum = _mm256_add_pd(head, tail);
+    const __m256d sumTail = _mm256_sub_pd(tail, _mm256_sub_pd(sum, head));  // exact: |head| >= |tail| if decided
+    const __m256d value = _mm256_sub_pd(_mm256_add_pd(sum, shifter), shifter);
+    const __m256d rest = _mm256_add_pd(_mm256_sub_pd(sum, value), sumTail);
     const __m256d room = _mm256_fmsub_pd(binade, Splat(0x1p-40), margin);  // half the grid's unit, less the margin
-    const __m256d clear = _mm256_cmp_pd(Magnitude(rest), room, _CMP_LT_OQ);
-    const __m256d inRange = _mm256_cmp_pd(Magnitude(sum.high), Splat(kSmallest), _CMP_GE_OQ);
+    const __m256d clear = _mm256_and_pd(_mm256_cmp_pd(Magnitude(rest), room, _CMP_LT_OQ),
+                                        _mm256_cmp_pd(_mm256_and_pd(sum, exponentBits), binade, _CMP_EQ_OQ));
+    const __m256d inRange = _mm256_cmp_pd(Magnitude(sum), Splat(kSmallest), _CMP_GE_OQ);
     const __m256d zero = _mm256_cmp_pd(margin, _mm256_setzero_pd(), _CMP_EQ_OQ);
     return Narrowed{value, _mm256_or_pd(_mm256_and_pd(clear, inRange), zero)};
 }
@@ -197,22 +204,22 @@ struct Stepped {
     const __m256d zi2 = _mm256_mul_pd(g.zi, g.zi);
     const __m256d zi2Error = _mm256_fmsub_pd(g.zi, g.zi, zi2);
 
-    // zr² - zi² + cr
-    const Pair difference = TwoSum(zr2, _mm256_sub_pd(_mm256_setzero_pd(), zi2));
+    // zr² - zi² + cr, the small terms summed apart from the chain of the large ones
+    const Pair difference = TwoDifference(zr2, zi2);
     const Pair real = TwoSum(difference.high, g.crHigh);
-    const __m256d realTail = _mm256_add_pd(
-        _mm256_add_pd(_mm256_add_pd(difference.low, real.low), _mm256_sub_pd(zr2Error, zi2Error)), g.crLow);
-    const Narrowed zr = Narrow(QuickTwoSum(real.high, realTail),
-                               _mm256_fmadd_pd(_mm256_add_pd(zr2, zi2), Splat(kMarginScale), g.marginR));
+    const __m256d smallTerms = _mm256_add_pd(_mm256_sub_pd(zr2Error, zi2Error), g.crLow);
+    const __m256d realTail = _mm256_add_pd(real.low, _mm256_add_pd(difference.low, smallTerms));
+    const Narrowed zr =
+        Narrow(real.high, realTail, _mm256_fmadd_pd(_mm256_add_pd(zr2, zi2), Splat(kMarginScale), g.marginR));
 
     // 2 zr zi + ci
     const __m256d twiceZr = _mm256_add_pd(g.zr, g.zr);
     const __m256d cross = _mm256_mul_pd(twiceZr, g.zi);
     const __m256d crossError = _mm256_fmsub_pd(twiceZr, g.zi, cross);
     const Pair imaginary = TwoSum(cross, g.ciHigh);
-    const __m256d imaginaryTail = _mm256_add_pd(_mm256_add_pd(imaginary.low, crossError), g.ciLow);
-    const Narrowed zi = Narrow(QuickTwoSum(imaginary.high, imaginaryTail),
-                               _mm256_fmadd_pd(Magnitude(cross), Splat(kMarginScale), g.marginI));
+    const __m256d imaginaryTail = _mm256_add_pd(imaginary.low, _mm256_add_pd(crossError, g.ciLow));
+    const Narrowed zi =
+        Narrow(imaginary.high, imaginaryTail, _mm256_fmadd_pd(Magnitude(cross), Splat(kMarginScale), g.marginI));
 
     const __m256d tooLarge = Splat(kTooLarge);
     const __m256d overflow = _mm256_or_pd(_mm256_cmp_pd(Magnitude(zr.value), tooLarge, _CMP_GE_OQ),
@@ -282,12 +289,15 @@ Events Iterate(LaneSet& lanes, int16_t iterationLimit, const LaneSource& source)
     for (uint32_t steps = 1;; ++steps) {
         Stepped stepped[kGroups];
         int any = 0;
+        // Unrolled, so that the groups' chains of dependent operations interleave.
+#pragma GCC unroll 4
         for (int g = 0; g < kGroups; ++g) {
             stepped[g] = Step(groups[g], limit);
             any |= MaskBits(_mm256_or_pd(_mm256_or_pd(stepped[g].undecided, stepped[g].overflow),
                                          _mm256_or_pd(stepped[g].ended, stepped[g].periodic)));
         }
         if (any == 0) [[likely]] {
+#pragma GCC unroll 4
             for (int g = 0; g < kGroups; ++g)
                 MoveOn(groups[g], stepped[g]);
             if (steps % kStepsBetweenStopChecks == 0 && source.stopped(source.context)) [[unlikely]]
