@@ -32,7 +32,11 @@ constexpr int kGroups = kLanes / kWidth;
 constexpr double kMarginScale = 0x1p-59;  // 2^-62 of the largest term, with room for the sums' own errors
 constexpr double kNearFour = 0x1p-44;
 constexpr double kSmallest = 0x1p-127;  // nearer the six-byte range's bottom, the scalar kernel decides
-constexpr double kTooLarge = 0x1p127;   // a narrowed value this large does not fit six bytes
+// The lanes never meet a value too large for six bytes (2^127): z does not escape while |z| <= 2, so
+// from a start below 2^61 and with c below 2^124 every z stays below 2^125. Other points, of views
+// zoomed far out, run in the scalar kernel.
+constexpr double kLargestC = 0x1p124;
+constexpr double kLargestStart = 0x1p61;
 constexpr int kExtendedToDouble = 1023 - kExtendedBias;
 constexpr uint64_t kSignBit = uint64_t{1} << 63;
 
@@ -134,6 +138,8 @@ void IdleLane(LaneSet& lanes, int lane)
 
 // The vector step.
 
+bool Below(double value, double bound) { return value < bound && value > -bound; }
+
 __m256d Splat(double value) { return _mm256_set1_pd(value); }
 
 __m256d Magnitude(__m256d value) { return _mm256_andnot_pd(Splat(-0.0), value); }
@@ -193,8 +199,8 @@ struct Group {
 };
 
 struct Stepped {
-    __m256d zr, zi, savedR, savedI, n, nextSave;
-    __m256d undecided, overflow, ended, periodic;
+    __m256d zr, zi, n;
+    __m256d undecided, ended, periodic, save;
 };
 
 [[gnu::always_inline]] inline Stepped Step(const Group& g, __m256d limit)
@@ -221,9 +227,6 @@ struct Stepped {
     const Narrowed zi =
         Narrow(imaginary.high, imaginaryTail, _mm256_fmadd_pd(Magnitude(cross), Splat(kMarginScale), g.marginI));
 
-    const __m256d tooLarge = Splat(kTooLarge);
-    const __m256d overflow = _mm256_or_pd(_mm256_cmp_pd(Magnitude(zr.value), tooLarge, _CMP_GE_OQ),
-                                          _mm256_cmp_pd(Magnitude(zi.value), tooLarge, _CMP_GE_OQ));
     const __m256d squares = _mm256_fmadd_pd(zr.value, zr.value, _mm256_mul_pd(zi.value, zi.value));
     const __m256d escaped = _mm256_cmp_pd(squares, Splat(4.0 + kNearFour), _CMP_GT_OQ);
     const __m256d nearFour = _mm256_cmp_pd(Magnitude(_mm256_sub_pd(squares, Splat(4.0))), Splat(kNearFour), _CMP_LE_OQ);
@@ -232,17 +235,13 @@ struct Stepped {
     const __m256d n = _mm256_add_pd(g.n, Splat(1.0));
     const __m256d periodic =
         _mm256_and_pd(_mm256_cmp_pd(zr.value, g.savedR, _CMP_EQ_OQ), _mm256_cmp_pd(zi.value, g.savedI, _CMP_EQ_OQ));
-    const __m256d save = _mm256_cmp_pd(n, g.nextSave, _CMP_EQ_OQ);
     return Stepped{zr.value,
                    zi.value,
-                   _mm256_blendv_pd(g.savedR, zr.value, save),
-                   _mm256_blendv_pd(g.savedI, zi.value, save),
                    n,
-                   _mm256_blendv_pd(g.nextSave, _mm256_fmadd_pd(g.nextSave, Splat(2.0), Splat(1.0)), save),
                    _mm256_or_pd(_mm256_andnot_pd(decided, _mm256_castsi256_pd(_mm256_set1_epi64x(-1))), nearFour),
-                   overflow,
                    _mm256_or_pd(escaped, _mm256_cmp_pd(n, limit, _CMP_EQ_OQ)),
-                   periodic};
+                   periodic,
+                   _mm256_cmp_pd(n, g.nextSave, _CMP_EQ_OQ)};
 }
 
 Group LoadGroup(const LaneSet& lanes, int first)
@@ -259,10 +258,7 @@ void MoveOn(Group& g, const Stepped& s)
 {
     g.zr = s.zr;
     g.zi = s.zi;
-    g.savedR = s.savedR;
-    g.savedI = s.savedI;
     g.n = s.n;
-    g.nextSave = s.nextSave;
 }
 
 int MaskBits(__m256d mask) { return _mm256_movemask_pd(mask); }
@@ -270,10 +266,10 @@ int MaskBits(__m256d mask) { return _mm256_movemask_pd(mask); }
 // What happened to each lane in the step that stopped the run, as bits by lane.
 struct Events {
     int undecided = 0;
-    int overflow = 0;
     int ended = 0;
     int periodic = 0;
-    int any() const { return undecided | overflow | ended | periodic; }
+    int save = 0;  // Brent's cycle detection saves z (rare enough to leave the vector loop for)
+    int any() const { return undecided | ended | periodic | save; }
 };
 
 constexpr uint32_t kStepsBetweenStopChecks = 512;
@@ -293,7 +289,7 @@ Events Iterate(LaneSet& lanes, int16_t iterationLimit, const LaneSource& source)
 #pragma GCC unroll 4
         for (int g = 0; g < kGroups; ++g) {
             stepped[g] = Step(groups[g], limit);
-            any |= MaskBits(_mm256_or_pd(_mm256_or_pd(stepped[g].undecided, stepped[g].overflow),
+            any |= MaskBits(_mm256_or_pd(_mm256_or_pd(stepped[g].undecided, stepped[g].save),
                                          _mm256_or_pd(stepped[g].ended, stepped[g].periodic)));
         }
         if (any == 0) [[likely]] {
@@ -311,14 +307,11 @@ Events Iterate(LaneSet& lanes, int16_t iterationLimit, const LaneSource& source)
             const int first = g * kWidth;
             _mm256_store_pd(lanes.zr + first, _mm256_blendv_pd(s.zr, groups[g].zr, keep));
             _mm256_store_pd(lanes.zi + first, _mm256_blendv_pd(s.zi, groups[g].zi, keep));
-            _mm256_store_pd(lanes.savedR + first, _mm256_blendv_pd(s.savedR, groups[g].savedR, keep));
-            _mm256_store_pd(lanes.savedI + first, _mm256_blendv_pd(s.savedI, groups[g].savedI, keep));
             _mm256_store_pd(lanes.n + first, _mm256_blendv_pd(s.n, groups[g].n, keep));
-            _mm256_store_pd(lanes.nextSave + first, _mm256_blendv_pd(s.nextSave, groups[g].nextSave, keep));
             events.undecided |= MaskBits(s.undecided) << first;
-            events.overflow |= MaskBits(s.overflow) << first;
             events.ended |= MaskBits(s.ended) << first;
             events.periodic |= MaskBits(s.periodic) << first;
+            events.save |= MaskBits(s.save) << first;
         }
         return events;
     }
@@ -347,7 +340,10 @@ struct Run {
             double crLow = 0;
             double ciHigh = 0;
             double ciLow = 0;
-            if (SplitExtended(point.cRe, crHigh, crLow) && SplitExtended(point.cIm, ciHigh, ciLow)) {
+            if (SplitExtended(point.cRe, crHigh, crLow) && SplitExtended(point.cIm, ciHigh, ciLow) &&
+                Below(crHigh, kLargestC) && Below(ciHigh, kLargestC) &&
+                Below(DoubleOfPacked(point.start.zr), kLargestStart) &&
+                Below(DoubleOfPacked(point.start.zi), kLargestStart)) {
                 StartLane(lanes, lane, point, crHigh, crLow, ciHigh, ciLow);
                 return;
             }
@@ -374,13 +370,21 @@ struct Run {
         return true;
     }
 
-    int32_t VectorResult(const Events& events, int bit, int lane) const
+    // A lane's step in the vector, with an event: true when that ended its point.
+    bool StepInVector(const Events& events, int bit, int lane)
     {
-        if ((events.overflow & bit) != 0)
-            return kEscapeOverflow;
-        if ((events.ended & bit) != 0)
-            return static_cast<int32_t>(lanes.n[lane]);
-        return iterationLimit;  // periodic
+        if ((events.ended & bit) != 0) {
+            Finish(lanes.id[lane], static_cast<int32_t>(lanes.n[lane]), OrbitOfLane(lanes, lane));
+            return true;
+        }
+        if ((events.periodic & bit) != 0) {
+            Finish(lanes.id[lane], iterationLimit, OrbitOfLane(lanes, lane));
+            return true;
+        }
+        lanes.savedR[lane] = lanes.zr[lane];
+        lanes.savedI[lane] = lanes.zi[lane];
+        lanes.nextSave[lane] = 2 * lanes.nextSave[lane] + 1;
+        return false;
     }
 
     void Handle(const Events& events)
@@ -389,12 +393,9 @@ struct Run {
             const int bit = 1 << lane;
             if ((events.any() & bit) == 0 || !lanes.busy[lane])
                 continue;
-            if ((events.undecided & bit) != 0) {
-                if (!StepInScalar(lane))
-                    continue;
-            } else {
-                Finish(lanes.id[lane], VectorResult(events, bit, lane), OrbitOfLane(lanes, lane));
-            }
+            const bool ended = (events.undecided & bit) != 0 ? StepInScalar(lane) : StepInVector(events, bit, lane);
+            if (!ended)
+                continue;
             lanes.busy[lane] = false;
             Fill(lane);
         }

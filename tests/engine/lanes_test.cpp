@@ -169,7 +169,7 @@ public:
 
     LanePoint Next()
     {
-        const int re = Pick(-62, 62);
+        const int re = Pick(-62, 60);  // the lanes take starts below 2^61
         const int im = re - Pick(0, 36);
         Extended zr = SixByte(re);
         Extended zi = Pick(0, 15) == 0 ? Extended{0, 0} : SixByte(im);
