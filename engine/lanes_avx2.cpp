@@ -285,15 +285,12 @@ Events Iterate(LaneSet& lanes, int16_t iterationLimit, const LaneSource& source)
     for (uint32_t steps = 1;; ++steps) {
         Stepped stepped[kGroups];
         int any = 0;
-        // Unrolled, so that the groups' chains of dependent operations interleave.
-#pragma GCC unroll 4
         for (int g = 0; g < kGroups; ++g) {
             stepped[g] = Step(groups[g], limit);
             any |= MaskBits(_mm256_or_pd(_mm256_or_pd(stepped[g].undecided, stepped[g].save),
                                          _mm256_or_pd(stepped[g].ended, stepped[g].periodic)));
         }
         if (any == 0) [[likely]] {
-#pragma GCC unroll 4
             for (int g = 0; g < kGroups; ++g)
                 MoveOn(groups[g], stepped[g]);
             if (steps % kStepsBetweenStopChecks == 0 && source.stopped(source.context)) [[unlikely]]
