@@ -336,12 +336,13 @@ int16_t TakeSample(SampleEngine& engine, int16_t x, int16_t y)
             AbortWithError(kErrorFloatingPointOverflow, kAtNarrowing);
         if (state >= 0)
             return static_cast<int16_t>(state);
+        // Without workers, the renderer's lanes count it (unknown, or on them already). Else a worker
+        // may count it: then the renderer helps with the next one in scalar, or waits for it where the
+        // workers count on lanes (a scalar count, several times slower, would keep it from its own).
         if (engine.lanes != nullptr && engine.workers.empty())
-            CountOnRendererLanes(engine, index);  // unknown, or on its own lanes
+            CountOnRendererLanes(engine, index);
         else if (state == kUnknown)
             CountSample(engine, index);
-        // A worker counts it: help with the next one, or wait for it where workers count on lanes (a
-        // scalar count of another sample, several times slower, would keep the renderer from its own).
         else if (engine.lanes != nullptr || !CountNext(engine))
             sample.wait(kCounting, std::memory_order_acquire);
     }
