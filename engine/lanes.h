@@ -4,10 +4,11 @@
 // and its own cycle detection; a lane whose point ends takes the next point at once, so the lanes
 // stay full. Every count is the one EscapeIterationsOfPoint gives, bit for bit: a lane whose next
 // step the vector arithmetic cannot decide for certain (a narrowing too close to its rounding
-// boundary, a value near the six-byte range's ends, a sum of squares too close to 4) takes that one
-// step in the scalar kernel, from the lane's state, and goes on in the vector.
+// boundary, a value near the bottom of the six-byte range, a sum of squares too close to 4) takes that
+// one step in the scalar kernel, from the lane's state, and goes on in the vector; a point that could
+// overflow the six-byte range is counted by the scalar kernel altogether.
 //
-// The points come from a source and their counts go back to it through two functions; the lanes keep
+// The points come from a source and their counts go back to it through its functions; the lanes keep
 // their points between runs, so a caller may stop a run as soon as the count it waits for is in.
 
 #include <cstdint>

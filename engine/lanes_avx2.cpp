@@ -8,9 +8,9 @@
 // than 2^-62 of the largest term, so when the sum lies farther than that (with room to spare) from
 // every halfway point of the 40-bit grid, rounding it to the nearest 40-bit value gives the
 // reference's bits. Otherwise the lane takes that one step in the scalar kernel. The same holds for
-// the escape test against 4, the six-byte range's bottom (2^-128, below which a value becomes zero)
-// is left to the scalar kernel, and its top (2^127) is an exact comparison. A coordinate that is zero
-// by construction (all its terms zero) is exactly zero.
+// the escape test against 4; the six-byte range's bottom (2^-128, below which a value becomes zero)
+// is left to the scalar kernel, and points that could reach its top (2^127) run there altogether. A
+// coordinate that is zero by construction (all its terms zero) is exactly zero.
 //
 // This file is compiled for AVX2 and FMA and chosen at run time; it shares no inline code with the
 // rest of the program, so nothing built for AVX2 can be linked in where the processor lacks it.
@@ -32,9 +32,9 @@ constexpr int kGroups = kLanes / kWidth;
 constexpr double kMarginScale = 0x1p-59;  // 2^-62 of the largest term, with room for the sums' own errors
 constexpr double kNearFour = 0x1p-44;
 constexpr double kSmallest = 0x1p-127;  // nearer the six-byte range's bottom, the scalar kernel decides
-// The lanes never meet a value too large for six bytes (2^127): z does not escape while |z| <= 2, so
-// from a start below 2^61 and with c below 2^124 every z stays below 2^125. Other points, of views
-// zoomed far out, run in the scalar kernel.
+// The lanes never meet a value too large for six bytes (2^127): a z that has not escaped has |z|² <= 4,
+// so the next one is below 4 + |c|; from a start below 2^61 and with c below 2^124 every z stays below
+// 2^125. Other points (of views zoomed far out, or tests' starts) run in the scalar kernel.
 constexpr double kLargestC = 0x1p124;
 constexpr double kLargestStart = 0x1p61;
 constexpr int kExtendedToDouble = 1023 - kExtendedBias;

@@ -201,8 +201,8 @@ bool TakeNextInOrder(SampleEngine& engine, LanePoint& point)
     return false;
 }
 
-// A stopped picture's samples on lanes are given up: nobody takes them any more, and the next picture
-// starts anew.
+// A stopped picture's samples on a worker's lanes are given up: the renderer takes no more of them,
+// and the next picture starts anew.
 bool StoppedPicture(void* engine) { return static_cast<SampleEngine*>(engine)->stop.load(std::memory_order_acquire); }
 
 // A worker's lanes take the order's samples until none is left or the picture is stopped.
@@ -249,7 +249,7 @@ void CountOnRendererLanes(SampleEngine& engine, int index)
                                 FinishSample(self.engine, id, iterations);
                                 return id == self.index;
                             },
-                            [](void* context) { return StoppedPicture(&static_cast<RendererWait*>(context)->engine); }};
+                            [](void*) { return false; }};  // it runs them only for a sample it needs
     LaneTally tally;
     engine.lanes(engine.rendererLanes, source, engine.picture.iterationLimit, tally);
 }
