@@ -189,7 +189,7 @@ struct Narrowed {
     const __m256d room = _mm256_fmsub_pd(binade, Splat(0x1p-40), margin);  // half the grid's unit, less the margin
     const __m256d clear = _mm256_and_pd(_mm256_cmp_pd(Magnitude(rest), room, _CMP_LT_OQ),
                                         _mm256_cmp_pd(_mm256_and_pd(sum, exponentBits), binade, _CMP_EQ_OQ));
-    const __m256d inRange = _mm256_cmp_pd(Magnitude(sum), Splat(kSmallest), _CMP_GE_OQ);
+    const __m256d inRange = _mm256_cmp_pd(binade, Splat(kSmallest), _CMP_GE_OQ);  // the sum's, where clear
     const __m256d zero = _mm256_cmp_pd(margin, _mm256_setzero_pd(), _CMP_EQ_OQ);
     return Narrowed{value, _mm256_or_pd(_mm256_and_pd(clear, inRange), zero)};
 }
