@@ -13,27 +13,17 @@
 
 #include "engine/fast_count.h"
 #include "engine/lanes.h"
+#include "tests/support/extended_values.h"
 #include "tests/support/lane_run.h"
+#include "tests/support/operands.h"
 
 namespace {
 
-// Iterations the random-point cases run together: fewer under the sanitizers (set by the build).
-constexpr int64_t kRandomIterations = MANDEL48_LANE_TEST_ITERATIONS;
+// Iterations the random-point cases run together (fewer under the sanitizers).
+const int64_t kRandomIterations = RandomOperandCount(100'000'000);
 constexpr int kDepthCases = 6;
 
-constexpr uint64_t kTop = uint64_t{1} << 63;
-
-constexpr Extended Make(bool negative, int exponent, uint64_t significand)
-{
-    return Extended{significand, static_cast<uint16_t>((negative ? 0x8000 : 0) | (exponent + kExtendedBias))};
-}
-
 int ExponentOf(Extended value) { return (value.signExponent & 0x7FFF) - kExtendedBias; }
-
-Extended Negated(Extended value)
-{
-    return Extended{value.significand, static_cast<uint16_t>(value.signExponent ^ 0x8000)};
-}
 
 // The packed form of a six-byte value held as an extended one.
 uint64_t Packed(Extended value)
@@ -50,7 +40,7 @@ Extended FromDouble(double value, uint64_t lowBits)
     int exponent = 0;
     const double fraction = std::frexp(std::fabs(value), &exponent);  // [0.5, 1)
     const auto significand = static_cast<uint64_t>(std::ldexp(fraction, 64)) | (lowBits & 0x7FF);
-    return Make(value < 0, exponent - 1, significand);
+    return MakeExtended(value < 0, exponent - 1, significand);
 }
 
 LaneKernel KernelOrSkip() { return VectorLaneKernel(); }
@@ -90,11 +80,11 @@ void ExpectScalarCounts(LaneKernel kernel, int16_t limit, LaneTally& tally, Next
 TEST(OrbitHandover, StepByStepEqualsOneGo)
 {
     const Extended points[][2] = {
-        {Make(true, -1, 0xC000000000000000), Make(false, -3, 0xCCCCCCCCCCCCCCCD)},   // -0.75 + 0.1i
-        {Make(true, 0, 0xA000000000000000), Extended{0, 0}},                         // -1.25, period 2
-        {Make(false, -2, 0x8000000000000000), Extended{0, 0}},                       // 0.25, slow to settle
-        {Make(true, 1, 0x8000000000000000), Extended{0, 0}},                         // -2: |z|² = 4, no escape
-        {Make(false, -1, 0x8000000000000000), Make(false, -1, 0x8000000000000000)},  // escapes
+        {MakeExtended(true, -1, 0xC000000000000000), MakeExtended(false, -3, 0xCCCCCCCCCCCCCCCD)},  // -0.75 + 0.1i
+        {MakeExtended(true, 0, 0xA000000000000000), Extended{0, 0}},                                // -1.25, period 2
+        {MakeExtended(false, -2, 0x8000000000000000), Extended{0, 0}},  // 0.25, slow to settle
+        {MakeExtended(true, 1, 0x8000000000000000), Extended{0, 0}},    // -2: |z|² = 4, no escape
+        {MakeExtended(false, -1, 0x8000000000000000), MakeExtended(false, -1, 0x8000000000000000)},  // escapes
     };
     for (const auto& c : points) {
         const int32_t expected = EscapeIterationsOfPoint(c[0], c[1], 5000);
@@ -186,7 +176,10 @@ public:
 private:
     int Pick(int low, int high) { return low + static_cast<int>(random_() % static_cast<uint64_t>(high - low + 1)); }
 
-    Extended SixByte(int exponent) { return Make(Pick(0, 1) != 0, exponent, kTop | (random_() >> 25) << 24); }
+    Extended SixByte(int exponent)
+    {
+        return MakeExtended(Pick(0, 1) != 0, exponent, kIntegerBit | (random_() >> 25) << 24);
+    }
 
     // Low bits of a 64-bit sum on, beside and around the 40-bit halfway point, and the all-ones tail.
     uint64_t Pattern()
@@ -209,19 +202,20 @@ private:
         case 0:
             return Negated(sum);
         case 1:
-            return Make(Pick(0, 1) != 0, exponent + Pick(-75, 75), kTop | random_());
+            return MakeExtended(Pick(0, 1) != 0, exponent + Pick(-75, 75), kIntegerBit | random_());
         case 2:
-            target = Make(Pick(0, 1) != 0, 126, ~uint64_t{0xFFFFFF} | Pattern());
+            target = MakeExtended(Pick(0, 1) != 0, 126, ~uint64_t{0xFFFFFF} | Pattern());
             break;
         case 3:
-            target = Make(Pick(0, 1) != 0, Pick(-130, -127), kTop | high | Pattern());
+            target = MakeExtended(Pick(0, 1) != 0, Pick(-130, -127), kIntegerBit | high | Pattern());
             break;
         default:
-            target = Make(Pick(0, 3) == 0, std::clamp(exponent + Pick(-1, 1), -126, 125), kTop | high | Pattern());
+            target = MakeExtended(Pick(0, 3) == 0, std::clamp(exponent + Pick(-1, 1), -126, 125),
+                                  kIntegerBit | high | Pattern());
         }
         Extended addend = ExtendedSubtract(target, sum);
         if (Pick(0, 2) == 0) {
-            const Extended halfUnit = Make(Pick(0, 1) != 0, ExponentOf(target) - 64, kTop);
+            const Extended halfUnit = MakeExtended(Pick(0, 1) != 0, ExponentOf(target) - 64, kIntegerBit);
             addend = ExtendedAdd(addend, halfUnit);
         }
         return addend;
