@@ -1,6 +1,6 @@
 # The scripted runner: a library that tests drive in-process, and the mandel48-headless program.
 add_library(m48_headless STATIC key_script.cpp headless_run.cpp)
-target_link_libraries(m48_headless PUBLIC m48_app m48_charset)
+target_link_libraries(m48_headless PUBLIC m48_app m48_charset m48_pc_keys)
 
 add_executable(mandel48-headless headless.cpp)
 target_link_libraries(mandel48-headless PRIVATE m48_headless m48_host m48_png)

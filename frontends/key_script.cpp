@@ -1,5 +1,6 @@
 #include "frontends/key_script.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -8,37 +9,39 @@
 
 namespace {
 
-struct NamedKey {
-    std::string_view name;
-    KeyEntry key;
+struct ModifierName {
+    std::string_view prefix;
+    bool PcModifiers::*flag;
 };
 
-constexpr std::array kNamedKeys{
-    NamedKey{"Enter", kPcEnter},         NamedKey{"Esc", kPcEscape},
-    NamedKey{"Backspace", kPcBackspace}, NamedKey{"Tab", kPcTab},
-    NamedKey{"Home", {0, kScanHome}},    NamedKey{"Up", {0, kScanUp}},
-    NamedKey{"PgUp", {0, kScanPageUp}},  NamedKey{"Left", {0, kScanLeft}},
-    NamedKey{"Right", {0, kScanRight}},  NamedKey{"End", {0, kScanEnd}},
-    NamedKey{"Down", {0, kScanDown}},    NamedKey{"PgDn", {0, kScanPageDown}},
-    NamedKey{"Ins", {0, kScanInsert}},   NamedKey{"Del", {0, kScanDelete}},
+constexpr std::array kModifierNames{
+    ModifierName{"Shift-", &PcModifiers::shift},
+    ModifierName{"Ctrl-", &PcModifiers::ctrl},
+    ModifierName{"Alt-", &PcModifiers::alt},
 };
 
+// A key's name with its modifiers in front ("Ctrl-Home", "Alt-X"), and Ctrl-Break.
 std::optional<ScriptKey> LookUpName(std::string_view name)
 {
-    for (const auto& named : kNamedKeys) {
-        if (named.name == name)
-            return ScriptKey{named.key};
-    }
-    for (int number = 1; number <= 10; ++number) {
-        if (name == "F" + std::to_string(number))
-            return ScriptKey{{0, static_cast<uint8_t>(kScanF1 + number - 1)}};
-    }
     if (name == "Ctrl-Break")
         return ScriptKey{{0, 0}, true};
-    if (name.size() == 6 && name.starts_with("Ctrl-") && name[5] >= 'A' && name[5] <= 'Z') {
-        return ScriptKey{PcCtrlLetter(name[5] - 'A')};
+    PcModifiers modifiers;
+    for (;;) {
+        auto modifier = std::ranges::find_if(kModifierNames, [&](auto& m) { return name.starts_with(m.prefix); });
+        if (modifier == kModifierNames.end())
+            break;
+        if (modifiers.*modifier->flag)
+            return std::nullopt;
+        modifiers.*modifier->flag = true;
+        name.remove_prefix(modifier->prefix.size());
     }
-    return std::nullopt;
+    auto key = PcKeyNamed(name);
+    if (!key)
+        return std::nullopt;
+    auto entry = PcKeyEntry(*key, modifiers);
+    if (!entry)
+        return std::nullopt;
+    return ScriptKey{*entry};
 }
 
 std::optional<uint32_t> AfterCount(std::string_view name)
@@ -113,7 +116,7 @@ private:
         }
         if (auto key = LookUpName(name))
             return Add(*key);
-        Fail(namePosition, "unknown key {" + std::string(name) + "}");
+        Fail(namePosition, "unknown key {" + std::string(name) + "}, or one a PC keyboard gives no code for");
     }
 
     void ParseCharacter()
@@ -151,3 +154,33 @@ private:
 }  // namespace
 
 ParsedScript ParseKeyScript(std::string_view script) { return Parser{script}.Run(); }
+
+std::optional<std::string> ScriptKeyText(const ScriptKey& key)
+{
+    std::string text;
+    if (key.afterBlocks)
+        text = "{after " + std::to_string(*key.afterBlocks) + "}";
+    if (key.ctrlBreak)
+        return text + "{Ctrl-Break}";
+    if (key.key == kPcEnter)
+        return text + "\n";
+    if (key.key.scanCode == 0 && key.key.character >= 32) {
+        if (key.key.character == '{' || key.key.character == '}')
+            text += static_cast<char>(key.key.character);
+        AppendUtf8(text, PcCharToUnicode(key.key.character));
+        return text;
+    }
+    for (int index = 0; index < kPcKeyCount; ++index) {
+        auto pcKey = static_cast<PcKey>(index);
+        std::string name{PcKeyName(pcKey)};
+        if (PcKeyEntry(pcKey, kNoModifiers) == key.key)
+            return text + "{" + name + "}";
+        for (const auto& modifier : kModifierNames) {
+            PcModifiers held;
+            held.*modifier.flag = true;
+            if (PcKeyEntry(pcKey, held) == key.key)
+                return text + "{" + std::string(modifier.prefix) + name + "}";
+        }
+    }
+    return std::nullopt;
+}

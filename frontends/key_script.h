@@ -30,3 +30,7 @@ struct ParsedScript {
 
 // A line end (in a keys file) types Enter.
 ParsedScript ParseKeyScript(std::string_view script);
+
+// The script text that types the key again: the character itself, a line end for Enter or the key's
+// name in braces, after its {after N}. Nothing for a key no script can type.
+std::optional<std::string> ScriptKeyText(const ScriptKey& key);

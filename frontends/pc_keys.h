@@ -1,36 +1,48 @@
 #pragma once
 
-// The codes a PC keyboard puts in its type-ahead buffer for the keys the front-ends name: a character
-// and its scan code, or 0 and the scan code for keys without a character.
+// The codes a PC keyboard puts in its type-ahead buffer, as the keyboard firmware's standard read
+// returns them: a character and its scan code, or 0 and the scan code for keys without a character.
+// Every front-end names its keys with PcKey and its modifiers with PcModifiers and asks here; the key
+// scripts use the same names.
 
-#include <array>
-#include <cstdint>
+#include <optional>
+#include <string_view>
 
 #include "machine/machine.h"
 
+// The keys of a PC keyboard that the front-ends pass on. Letters are named by what they type, the
+// other keys by their place (Digit1 is the key that types 1 and, with Shift, !).
+enum class PcKey : uint8_t {
+    // clang-format off
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
+    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    Home, End, PageUp, PageDown, Up, Down, Left, Right, Insert, Delete,
+    Enter, Escape, Backspace, Tab, Space, Minus, Equals,
+    // clang-format on
+};
+inline constexpr int kPcKeyCount = static_cast<int>(PcKey::Equals) + 1;
+
+struct PcModifiers {
+    bool shift = false;
+    bool ctrl = false;
+    bool alt = false;
+};
+
+inline constexpr PcModifiers kNoModifiers{};
+inline constexpr PcModifiers kShift{.shift = true};
+inline constexpr PcModifiers kCtrl{.ctrl = true};
+inline constexpr PcModifiers kAlt{.alt = true};
+
+// What the standard read returns for the key with these modifiers held. With several, Alt counts
+// before Ctrl and Ctrl before Shift, as the firmware tests them. Nothing where the standard read
+// returns nothing: the combinations only the extended read reports (F11 and F12, Alt with the
+// navigation keys, Ctrl+Up, Alt+Enter and the like) and those without any code (Ctrl+1).
+std::optional<KeyEntry> PcKeyEntry(PcKey key, PcModifiers modifiers);
+
+// The key's name in key scripts: "A", "0", "F1", "Home", "PgUp", "Esc", "Minus"...
+std::string_view PcKeyName(PcKey key);
+std::optional<PcKey> PcKeyNamed(std::string_view name);
+
 inline constexpr KeyEntry kPcEnter{13, 0x1C};
-inline constexpr KeyEntry kPcEscape{27, 0x01};
-inline constexpr KeyEntry kPcBackspace{8, 0x0E};
 inline constexpr KeyEntry kPcTab{9, 0x0F};
-
-inline constexpr uint8_t kScanF1 = 59;  // F1 to F10 are 59 to 68
-inline constexpr uint8_t kScanHome = 71;
-inline constexpr uint8_t kScanUp = 72;
-inline constexpr uint8_t kScanPageUp = 73;
-inline constexpr uint8_t kScanLeft = 75;
-inline constexpr uint8_t kScanRight = 77;
-inline constexpr uint8_t kScanEnd = 79;
-inline constexpr uint8_t kScanDown = 80;
-inline constexpr uint8_t kScanPageDown = 81;
-inline constexpr uint8_t kScanInsert = 82;
-inline constexpr uint8_t kScanDelete = 83;
-
-// Ctrl+A to Ctrl+Z give the codes 1 to 26 with the letter's scan code.
-constexpr KeyEntry PcCtrlLetter(int letter)
-{
-    constexpr std::array<uint8_t, 26> kLetterScanCodes{
-        0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-        0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,
-    };
-    return {static_cast<uint8_t>(letter + 1), kLetterScanCodes[letter]};
-}

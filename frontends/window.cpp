@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/program.h"
@@ -48,6 +49,7 @@ struct Viewer {
     bool breakSent = false;
     uint32_t breakSentAt = 0;
     int nextShot = 1;
+    bool textReplaced = false;  // the last key press typed what its text input would
 };
 
 // SDL falls back to drivers that show nothing when there is no display; those only when asked for.
@@ -182,6 +184,7 @@ void SendCtrlBreak(Viewer& viewer)
 void HandleKeyDown(Viewer& viewer, const SDL_KeyboardEvent& event)
 {
     WindowKey key = MapKeyDown(event.keysym);
+    viewer.textReplaced = key.replacesText;
     bool repeat = event.repeat != 0;
     switch (key.action) {
     case WindowKeyAction::Type:
@@ -213,8 +216,10 @@ void HandleEvent(Viewer& viewer, const SDL_Event& event)
         HandleKeyDown(viewer, event.key);
         break;
     case SDL_TEXTINPUT:
-        for (KeyEntry key : MapTextInput(event.text.text))
-            TypeKey(viewer.machine, key);
+        if (!std::exchange(viewer.textReplaced, false)) {
+            for (KeyEntry key : MapTextInput(event.text.text))
+                TypeKey(viewer.machine, key);
+        }
         break;
     case SDL_QUIT:
         SendCtrlBreak(viewer);

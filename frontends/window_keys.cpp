@@ -9,37 +9,51 @@
 
 namespace {
 
-struct ScanKey {
+struct PlacedKey {
     SDL_Scancode scancode;
-    uint8_t pcScanCode;
+    PcKey key;
 };
 
-// Keys without a character (and F1 to F10): the program gets 0, then the PC scan code.
-constexpr std::array kKeysWithoutCharacter{
-    ScanKey{SDL_SCANCODE_HOME, kScanHome},     ScanKey{SDL_SCANCODE_UP, kScanUp},
-    ScanKey{SDL_SCANCODE_PAGEUP, kScanPageUp}, ScanKey{SDL_SCANCODE_LEFT, kScanLeft},
-    ScanKey{SDL_SCANCODE_RIGHT, kScanRight},   ScanKey{SDL_SCANCODE_END, kScanEnd},
-    ScanKey{SDL_SCANCODE_DOWN, kScanDown},     ScanKey{SDL_SCANCODE_PAGEDOWN, kScanPageDown},
-    ScanKey{SDL_SCANCODE_INSERT, kScanInsert}, ScanKey{SDL_SCANCODE_DELETE, kScanDelete},
+// Keys found by their place on the keyboard. Letters are found by what they type instead, so that
+// Ctrl+Z is where the layout has the Z.
+constexpr std::array kKeysByPlace{
+    PlacedKey{SDL_SCANCODE_1, PcKey::Digit1},      PlacedKey{SDL_SCANCODE_2, PcKey::Digit2},
+    PlacedKey{SDL_SCANCODE_3, PcKey::Digit3},      PlacedKey{SDL_SCANCODE_4, PcKey::Digit4},
+    PlacedKey{SDL_SCANCODE_5, PcKey::Digit5},      PlacedKey{SDL_SCANCODE_6, PcKey::Digit6},
+    PlacedKey{SDL_SCANCODE_7, PcKey::Digit7},      PlacedKey{SDL_SCANCODE_8, PcKey::Digit8},
+    PlacedKey{SDL_SCANCODE_9, PcKey::Digit9},      PlacedKey{SDL_SCANCODE_0, PcKey::Digit0},
+    PlacedKey{SDL_SCANCODE_F1, PcKey::F1},         PlacedKey{SDL_SCANCODE_F2, PcKey::F2},
+    PlacedKey{SDL_SCANCODE_F3, PcKey::F3},         PlacedKey{SDL_SCANCODE_F4, PcKey::F4},
+    PlacedKey{SDL_SCANCODE_F5, PcKey::F5},         PlacedKey{SDL_SCANCODE_F6, PcKey::F6},
+    PlacedKey{SDL_SCANCODE_F7, PcKey::F7},         PlacedKey{SDL_SCANCODE_F8, PcKey::F8},
+    PlacedKey{SDL_SCANCODE_F9, PcKey::F9},         PlacedKey{SDL_SCANCODE_F10, PcKey::F10},
+    PlacedKey{SDL_SCANCODE_F11, PcKey::F11},       PlacedKey{SDL_SCANCODE_F12, PcKey::F12},
+    PlacedKey{SDL_SCANCODE_HOME, PcKey::Home},     PlacedKey{SDL_SCANCODE_END, PcKey::End},
+    PlacedKey{SDL_SCANCODE_PAGEUP, PcKey::PageUp}, PlacedKey{SDL_SCANCODE_PAGEDOWN, PcKey::PageDown},
+    PlacedKey{SDL_SCANCODE_UP, PcKey::Up},         PlacedKey{SDL_SCANCODE_DOWN, PcKey::Down},
+    PlacedKey{SDL_SCANCODE_LEFT, PcKey::Left},     PlacedKey{SDL_SCANCODE_RIGHT, PcKey::Right},
+    PlacedKey{SDL_SCANCODE_INSERT, PcKey::Insert}, PlacedKey{SDL_SCANCODE_DELETE, PcKey::Delete},
+    PlacedKey{SDL_SCANCODE_RETURN, PcKey::Enter},  PlacedKey{SDL_SCANCODE_KP_ENTER, PcKey::Enter},
+    PlacedKey{SDL_SCANCODE_ESCAPE, PcKey::Escape}, PlacedKey{SDL_SCANCODE_BACKSPACE, PcKey::Backspace},
+    PlacedKey{SDL_SCANCODE_TAB, PcKey::Tab},       PlacedKey{SDL_SCANCODE_SPACE, PcKey::Space},
+    PlacedKey{SDL_SCANCODE_MINUS, PcKey::Minus},   PlacedKey{SDL_SCANCODE_EQUALS, PcKey::Equals},
 };
 
 // The numeric keypad without NumLock: the navigation keys printed on it. With NumLock it types digits,
 // which arrive as text.
 constexpr std::array kKeypadNavigation{
-    ScanKey{SDL_SCANCODE_KP_7, kScanHome},   ScanKey{SDL_SCANCODE_KP_8, kScanUp},
-    ScanKey{SDL_SCANCODE_KP_9, kScanPageUp}, ScanKey{SDL_SCANCODE_KP_4, kScanLeft},
-    ScanKey{SDL_SCANCODE_KP_6, kScanRight},  ScanKey{SDL_SCANCODE_KP_1, kScanEnd},
-    ScanKey{SDL_SCANCODE_KP_2, kScanDown},   ScanKey{SDL_SCANCODE_KP_3, kScanPageDown},
-    ScanKey{SDL_SCANCODE_KP_0, kScanInsert}, ScanKey{SDL_SCANCODE_KP_PERIOD, kScanDelete},
+    PlacedKey{SDL_SCANCODE_KP_7, PcKey::Home},   PlacedKey{SDL_SCANCODE_KP_8, PcKey::Up},
+    PlacedKey{SDL_SCANCODE_KP_9, PcKey::PageUp}, PlacedKey{SDL_SCANCODE_KP_4, PcKey::Left},
+    PlacedKey{SDL_SCANCODE_KP_6, PcKey::Right},  PlacedKey{SDL_SCANCODE_KP_1, PcKey::End},
+    PlacedKey{SDL_SCANCODE_KP_2, PcKey::Down},   PlacedKey{SDL_SCANCODE_KP_3, PcKey::PageDown},
+    PlacedKey{SDL_SCANCODE_KP_0, PcKey::Insert}, PlacedKey{SDL_SCANCODE_KP_PERIOD, PcKey::Delete},
 };
 
-WindowKey Type(uint8_t character, uint8_t scanCode) { return {WindowKeyAction::Type, {character, scanCode}}; }
-
-std::optional<uint8_t> FindScanCode(std::span<const ScanKey> table, SDL_Scancode scancode)
+std::optional<PcKey> FindKey(std::span<const PlacedKey> table, SDL_Scancode scancode)
 {
     for (const auto& entry : table) {
         if (entry.scancode == scancode)
-            return entry.pcScanCode;
+            return entry.key;
     }
     return std::nullopt;
 }
@@ -47,53 +61,46 @@ std::optional<uint8_t> FindScanCode(std::span<const ScanKey> table, SDL_Scancode
 // Shift turns the keypad's NumLock around, as on a PC.
 bool KeypadTypesDigits(uint16_t modifiers) { return ((modifiers & KMOD_NUM) != 0) != ((modifiers & KMOD_SHIFT) != 0); }
 
-// Ctrl+letter gives codes 1 to 26 (not with Alt: AltGr arrives as Ctrl+Alt on some systems).
-std::optional<WindowKey> ControlLetter(const SDL_Keysym& key)
+std::optional<PcKey> PcKeyOf(const SDL_Keysym& key)
 {
-    bool ctrlOnly = (key.mod & KMOD_CTRL) != 0 && (key.mod & KMOD_ALT) == 0;
-    if (!ctrlOnly || key.sym < SDLK_a || key.sym > SDLK_z)
-        return std::nullopt;
-    return WindowKey{WindowKeyAction::Type, PcCtrlLetter(key.sym - SDLK_a)};
+    if (key.sym >= SDLK_a && key.sym <= SDLK_z)
+        return static_cast<PcKey>(static_cast<int>(PcKey::A) + (key.sym - SDLK_a));
+    if (auto placed = FindKey(kKeysByPlace, key.scancode))
+        return placed;
+    if (auto navigation = FindKey(kKeypadNavigation, key.scancode); navigation && !KeypadTypesDigits(key.mod))
+        return navigation;
+    return std::nullopt;
 }
 
-std::optional<WindowKey> ControlCodeKey(const SDL_Keysym& key)
+// The keys that type a character, which the text input delivers (in the layout's own characters).
+bool TypesText(PcKey key)
 {
-    bool ctrl = (key.mod & KMOD_CTRL) != 0;
-    switch (key.scancode) {
-    case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER:
-        if ((key.mod & KMOD_ALT) != 0)
-            return WindowKey{WindowKeyAction::ToggleFullscreen};
-        return Type(ctrl ? 10 : kPcEnter.character, kPcEnter.scanCode);
-    case SDL_SCANCODE_ESCAPE:
-        return WindowKey{WindowKeyAction::Type, kPcEscape};
-    case SDL_SCANCODE_BACKSPACE:
-        return Type(ctrl ? 127 : kPcBackspace.character, kPcBackspace.scanCode);
-    case SDL_SCANCODE_TAB:
-        return Type((key.mod & KMOD_SHIFT) != 0 ? 0 : kPcTab.character, kPcTab.scanCode);
-    default:
-        return ControlLetter(key);
-    }
+    return key <= PcKey::Digit9 || key == PcKey::Space || key == PcKey::Minus || key == PcKey::Equals;
 }
 
 }  // namespace
 
 WindowKey MapKeyDown(const SDL_Keysym& key)
 {
-    bool ctrl = (key.mod & KMOD_CTRL) != 0;
+    PcModifiers held{
+        .shift = (key.mod & KMOD_SHIFT) != 0, .ctrl = (key.mod & KMOD_CTRL) != 0, .alt = (key.mod & KMOD_ALT) != 0};
     if (key.scancode == SDL_SCANCODE_PRINTSCREEN)
         return {WindowKeyAction::Screenshot};
-    if (ctrl && (key.scancode == SDL_SCANCODE_PAUSE || key.scancode == SDL_SCANCODE_SCROLLLOCK))
+    if (held.ctrl && (key.scancode == SDL_SCANCODE_PAUSE || key.scancode == SDL_SCANCODE_SCROLLLOCK))
         return {WindowKeyAction::CtrlBreak};
-    if (auto control = ControlCodeKey(key))
-        return *control;
-    if (auto scan = FindScanCode(kKeysWithoutCharacter, key.scancode))
-        return Type(0, *scan);
-    if (key.scancode >= SDL_SCANCODE_F1 && key.scancode <= SDL_SCANCODE_F10)
-        return Type(0, static_cast<uint8_t>(kScanF1 + (key.scancode - SDL_SCANCODE_F1)));
-    if (auto scan = FindScanCode(kKeypadNavigation, key.scancode); scan && !KeypadTypesDigits(key.mod))
-        return Type(0, *scan);
-    return {};
+    auto pcKey = PcKeyOf(key);
+    if (!pcKey)
+        return {};
+    if (*pcKey == PcKey::Enter && held.alt)
+        return {WindowKeyAction::ToggleFullscreen};
+    bool replacesText = TypesText(*pcKey);
+    // Ctrl and Alt together are AltGr on some systems: the character it types comes as text.
+    if (replacesText && held.ctrl == held.alt)
+        return {};
+    auto entry = PcKeyEntry(*pcKey, held);
+    if (!entry)
+        return {.replacesText = replacesText};
+    return {WindowKeyAction::Type, *entry, replacesText};
 }
 
 std::vector<KeyEntry> MapTextInput(std::string_view utf8)

@@ -21,10 +21,12 @@ enum class WindowKeyAction : uint8_t {
 struct WindowKey {
     WindowKeyAction action = WindowKeyAction::None;
     KeyEntry key{};
+    bool replacesText = false;  // the text input that follows this press is not typed as well
 };
 
-// A key press or its auto-repeat. Keys that type a character are left to the text input, but for those
-// that give control codes (Enter, Escape, Backspace, Tab, Ctrl+letter).
+// A key press or its auto-repeat, as the PC keyboard's standard read gives it. Keys that type a
+// character are left to the text input, but with Ctrl or Alt (Ctrl+A, Alt+1), where the PC gives
+// codes of its own.
 WindowKey MapKeyDown(const SDL_Keysym& key);
 
 // The characters of one text-input event as PC keys; characters the PC set lacks are dropped.

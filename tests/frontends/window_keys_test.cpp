@@ -83,8 +83,47 @@ INSTANTIATE_TEST_SUITE_P(
             "CtrlScrollLock", SDL_SCANCODE_SCROLLLOCK, SDLK_SCROLLLOCK, KMOD_RCTRL, WindowKeyAction::CtrlBreak, {}},
         KeyDownCase{
             "PrintScreen", SDL_SCANCODE_PRINTSCREEN, SDLK_PRINTSCREEN, KMOD_NONE, WindowKeyAction::Screenshot, {}},
-        KeyDownCase{"AltEnter", SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, WindowKeyAction::ToggleFullscreen, {}}),
+        KeyDownCase{"AltEnter", SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, WindowKeyAction::ToggleFullscreen, {}},
+        // With modifiers, the codes the PC gives.
+        KeyDownCase{"ShiftF1", SDL_SCANCODE_F1, SDLK_F1, KMOD_LSHIFT, kType, {0, 84}},
+        KeyDownCase{"CtrlF1", SDL_SCANCODE_F1, SDLK_F1, KMOD_RCTRL, kType, {0, 94}},
+        KeyDownCase{"AltF1", SDL_SCANCODE_F1, SDLK_F1, KMOD_LALT, kType, {0, 104}},
+        KeyDownCase{"CtrlHome", SDL_SCANCODE_HOME, SDLK_HOME, KMOD_LCTRL, kType, {0, 119}},
+        KeyDownCase{"CtrlKeypadHome", SDL_SCANCODE_KP_7, SDLK_KP_7, KMOD_LCTRL, kType, {0, 119}},
+        KeyDownCase{"CtrlLeft", SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_LCTRL, kType, {0, 115}},
+        KeyDownCase{"CtrlRight", SDL_SCANCODE_RIGHT, SDLK_RIGHT, KMOD_LCTRL, kType, {0, 116}},
+        KeyDownCase{"ShiftHome", SDL_SCANCODE_HOME, SDLK_HOME, KMOD_RSHIFT, kType, {0, 71}},
+        KeyDownCase{"AltHomeHasNoCode", SDL_SCANCODE_HOME, SDLK_HOME, KMOD_LALT, kNone, {}},
+        KeyDownCase{"AltX", SDL_SCANCODE_X, SDLK_x, KMOD_LALT, kType, {0, 0x2D}},
+        KeyDownCase{"AltDigit", SDL_SCANCODE_1, SDLK_1, KMOD_LALT, kType, {0, 120}},
+        KeyDownCase{"AltDigitByPlace", SDL_SCANCODE_1, SDLK_AMPERSAND, KMOD_RALT, kType, {0, 120}},
+        KeyDownCase{"AltMinus", SDL_SCANCODE_MINUS, SDLK_MINUS, KMOD_LALT, kType, {0, 130}},
+        KeyDownCase{"CtrlDigitHasNoCode", SDL_SCANCODE_1, SDLK_1, KMOD_LCTRL, kNone, {}},
+        KeyDownCase{"CtrlTwo", SDL_SCANCODE_2, SDLK_2, KMOD_LCTRL, kType, {0, 3}},
+        KeyDownCase{"AltGrDigitIsText", SDL_SCANCODE_2, SDLK_2, KMOD_LCTRL | KMOD_RALT, kNone, {}},
+        KeyDownCase{"DigitIsText", SDL_SCANCODE_2, SDLK_2, KMOD_LSHIFT, kNone, {}}),
     [](const testing::TestParamInfo<KeyDownCase>& param) { return std::string(param.param.name); });
+
+// A key press with Ctrl or Alt that types a character gives the PC's code instead, so the text input
+// that follows it is not typed again; without them the text is the key's.
+TEST(KeyDown, TakesThePlaceOfItsTextOnlyWithCtrlOrAlt)
+{
+    struct Case {
+        SDL_Scancode scancode;
+        SDL_Keycode sym;
+        uint16_t mod;
+        bool replacesText;
+    };
+    const Case cases[] = {
+        {SDL_SCANCODE_1, SDLK_1, KMOD_LALT, true},         {SDL_SCANCODE_1, SDLK_1, KMOD_LCTRL, true},
+        {SDL_SCANCODE_A, SDLK_a, KMOD_LCTRL, true},        {SDL_SCANCODE_1, SDLK_1, KMOD_NONE, false},
+        {SDL_SCANCODE_A, SDLK_a, KMOD_LSHIFT, false},      {SDL_SCANCODE_Q, SDLK_q, KMOD_LCTRL | KMOD_RALT, false},
+        {SDL_SCANCODE_HOME, SDLK_HOME, KMOD_LCTRL, false}, {SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MapKeyDown(SDL_Keysym{c.scancode, c.sym, c.mod, 0}).replacesText, c.replacesText)
+            << SDL_GetScancodeName(c.scancode) << " with modifiers " << c.mod;
+}
 
 struct TextCase {
     const char* name;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "frontends/pc_keys.h"
+
 namespace {
 
 struct Typed {
@@ -52,11 +54,38 @@ TEST(KeyScript, NamedKeysGiveThePcCodes)
         Typed key;
     };
     const Case cases[] = {
-        {"{Enter}", {13, 0x1C}}, {"{Esc}", {27, 0x01}},   {"{Backspace}", {8, 0x0E}}, {"{Tab}", {9, 0x0F}},
-        {"{Home}", {0, 71}},     {"{End}", {0, 79}},      {"{PgUp}", {0, 73}},        {"{PgDn}", {0, 81}},
-        {"{Ins}", {0, 82}},      {"{Del}", {0, 83}},      {"{Up}", {0, 72}},          {"{Down}", {0, 80}},
-        {"{Left}", {0, 75}},     {"{Right}", {0, 77}},    {"{F1}", {0, 59}},          {"{F10}", {0, 68}},
-        {"{Ctrl-A}", {1, 0x1E}}, {"{Ctrl-D}", {4, 0x20}}, {"{Ctrl-Z}", {26, 0x2C}},   {"{Ctrl-Break}", {0, 0, true}},
+        {"{Enter}", {13, 0x1C}},
+        {"{Esc}", {27, 0x01}},
+        {"{Backspace}", {8, 0x0E}},
+        {"{Tab}", {9, 0x0F}},
+        {"{Home}", {0, 71}},
+        {"{End}", {0, 79}},
+        {"{PgUp}", {0, 73}},
+        {"{PgDn}", {0, 81}},
+        {"{Ins}", {0, 82}},
+        {"{Del}", {0, 83}},
+        {"{Up}", {0, 72}},
+        {"{Down}", {0, 80}},
+        {"{Left}", {0, 75}},
+        {"{Right}", {0, 77}},
+        {"{F1}", {0, 59}},
+        {"{F10}", {0, 68}},
+        {"{Ctrl-A}", {1, 0x1E}},
+        {"{Ctrl-D}", {4, 0x20}},
+        {"{Ctrl-Z}", {26, 0x2C}},
+        {"{Ctrl-Break}", {0, 0, true}},
+        {"{F9}", {0, 67}},
+        {"{Shift-F1}", {0, 84}},
+        {"{Alt-F1}", {0, 104}},
+        {"{Ctrl-Home}", {0, 119}},
+        {"{Alt-X}", {0, 0x2D}},
+        {"{Alt-1}", {0, 120}},
+        {"{Ctrl-Shift-F2}", {0, 95}},
+        {"{Shift-Ctrl-F2}", {0, 95}},
+        {"{A}", {'a', 0x1E}},
+        {"{Shift-A}", {'A', 0x1E}},
+        {"{Space}", {' ', 0x39}},
+        {"{Alt-Minus}", {0, 130}},
     };
     for (const auto& [script, key] : cases)
         EXPECT_EQ(Keys(script), std::vector<Typed>{key}) << script;
@@ -78,13 +107,46 @@ TEST(KeyScript, MistakesAreRefusedWithTheirPosition)
         {"12{Foo}", 3},  {"{Enter", 1},      {"ab}", 3},          {"a{b{Enter}", 2},
         {"{after}x", 1}, {"{after -1}x", 1}, {"x{after 5}", 2},   {"{after 1}{after 2}x", 10},
         {"\x01", 1},     {"\xff", 1},        {"\xe2\x82\xac", 1},  // the euro sign: no PC code
-        {"{ctrl-a}", 1}, {"{Ctrl-1}", 1},
+        {"{ctrl-a}", 1}, {"{Ctrl-1}", 1},    {"{Alt-Home}", 1},   {"{Ctrl-Ctrl-A}", 1},
+        {"{Alt-}", 1},   {"{Meta-A}", 1},    {"{F11}", 1},
     };
     for (const auto& [script, position] : cases) {
         ParsedScript parsed = ParseKeyScript(script);
         ASSERT_TRUE(parsed.error) << script;
         EXPECT_EQ(parsed.error->position, position) << script << ": " << parsed.error->message;
     }
+}
+
+// What the viewer records reads back as the same keys: every code of the key table, characters and
+// braces, Ctrl-Break and the pauses.
+TEST(KeyScript, WrittenKeysReadBackTheSame)
+{
+    std::vector<ScriptKey> keys{{{'a', 0}}, {{'{', 0}},     {{'}', 0}},           {{0x82, 0}},         {{' ', 0}},
+                                {{255, 0}}, {{0, 0}, true}, {{'+', 0}, false, 7}, {kPcEnter, false, 0}};
+    for (int index = 0; index < kPcKeyCount; ++index) {
+        for (PcModifiers held : {kNoModifiers, kShift, kCtrl, kAlt}) {
+            if (auto entry = PcKeyEntry(static_cast<PcKey>(index), held))
+                keys.push_back({*entry});
+        }
+    }
+    std::string script;
+    for (const auto& key : keys) {
+        auto text = ScriptKeyText(key);
+        ASSERT_TRUE(text) << int(key.key.character) << "," << int(key.key.scanCode);
+        script += *text;
+    }
+    ParsedScript parsed = ParseKeyScript(script);
+    ASSERT_FALSE(parsed.error) << parsed.error->message << " in " << script;
+    ASSERT_EQ(parsed.keys.size(), keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(parsed.keys[i].key, keys[i].key) << i;
+        EXPECT_EQ(parsed.keys[i].ctrlBreak, keys[i].ctrlBreak) << i;
+        EXPECT_EQ(parsed.keys[i].afterBlocks, keys[i].afterBlocks) << i;
+    }
+    EXPECT_EQ(ScriptKeyText({{'1', 0}}), "1");
+    EXPECT_EQ(ScriptKeyText({kPcEnter}), "\n");
+    EXPECT_EQ(ScriptKeyText({{0, 119}, false, 12}), "{after 12}{Ctrl-Home}");
+    EXPECT_EQ(ScriptKeyText({{1, 0}}), std::nullopt);  // a control character without its key
 }
 
 }  // namespace
