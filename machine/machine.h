@@ -41,10 +41,20 @@ inline constexpr int kScreenWidth = 320;
 inline constexpr int kScreenHeight = 200;
 inline constexpr int kVisibleFrameBytes = kScreenWidth * kScreenHeight;
 
-// The 64 KiB graphics window: bytes 0 to 63,999 are the visible picture, row-major.
+// The 64 KiB graphics window: bytes 0 to 63,999 are the visible picture, row-major. Written through
+// StoreWindowByte, which counts the writes.
 struct FrameBuffer {
     std::array<std::atomic<uint8_t>, kFrameBytes> bytes{};
+    std::atomic<uint64_t> writes{0};
 };
+
+// Display memory has one writer, the program's thread, so the count needs no read-modify-write; a
+// front-end that sees the count also sees the bytes written before it.
+inline void StoreWindowByte(FrameBuffer& frame, int address, uint8_t value)
+{
+    frame.bytes[address].store(value, std::memory_order_relaxed);
+    frame.writes.store(frame.writes.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+}
 
 struct TextCell {
     uint8_t character;
@@ -103,6 +113,7 @@ struct Machine {
     std::atomic<int> cursorColumn{0};
     std::atomic<int> reportedTextRows{kTextRows};  // 0: the display reports no row count
     std::atomic<uint32_t> bells{0};
+    std::atomic<uint64_t> textChanges{0};  // the text cells, the cursor and the mode; see DisplayChangeCount
 
     std::unique_ptr<KeyboardState> keyboard;
 
@@ -133,6 +144,10 @@ void WriteTeletype(Machine& machine, uint8_t character, uint8_t colour);
 // Text display memory, written directly by the console.
 TextCell ReadTextCell(const Machine& machine, int row, int column);
 void WriteTextCell(Machine& machine, int row, int column, TextCell cell);
+
+// Grows with every write to display memory (the window and the text cells), every mode set and every
+// cursor move: while it stands still, the screen shows what it showed.
+uint64_t DisplayChangeCount(const Machine& machine);
 
 // Keyboard firmware, the program's side.
 std::optional<KeyEntry> TestForKey(Machine& machine);  // never removes the key

@@ -15,16 +15,28 @@ constexpr auto kRelaxed = std::memory_order_relaxed;
 
 uint16_t PackCell(TextCell cell) { return static_cast<uint16_t>(cell.character | cell.attribute << 8); }
 
+// Text memory, the cursor and the mode have one writer too, the program's thread.
+void CountTextChange(Machine& machine)
+{
+    machine.textChanges.store(machine.textChanges.load(kRelaxed) + 1, std::memory_order_release);
+}
+
+void StoreTextCell(Machine& machine, int index, uint16_t cell)
+{
+    machine.textCells[index].store(cell, kRelaxed);
+    CountTextChange(machine);
+}
+
 void ClearWindow(Machine& machine)
 {
-    for (auto& byte : machine.window.bytes)
-        byte.store(0, kRelaxed);
+    for (int i = 0; i < kFrameBytes; ++i)
+        StoreWindowByte(machine.window, i, 0);
 }
 
 void ClearTextScreen(Machine& machine)
 {
-    for (auto& cell : machine.textCells)
-        cell.store(PackCell({kBlank, kDefaultTextAttribute}), kRelaxed);
+    for (int i = 0; i < kTextColumns * kTextRows; ++i)
+        StoreTextCell(machine, i, PackCell({kBlank, kDefaultTextAttribute}));
 }
 
 // Text mode: every row moves up one; the new bottom row is blank in the attribute found at the cursor.
@@ -32,7 +44,7 @@ void ScrollTextUp(Machine& machine, CursorPosition cursor)
 {
     uint8_t attribute = ReadTextCell(machine, cursor.row, cursor.column).attribute;
     for (int i = 0; i < kTextColumns * (kTextRows - 1); ++i)
-        machine.textCells[i].store(machine.textCells[i + kTextColumns].load(kRelaxed), kRelaxed);
+        StoreTextCell(machine, i, machine.textCells[i + kTextColumns].load(kRelaxed));
     for (int column = 0; column < kTextColumns; ++column)
         WriteTextCell(machine, kTextRows - 1, column, {kBlank, attribute});
 }
@@ -42,9 +54,9 @@ void ScrollGraphicsUp(Machine& machine)
 {
     constexpr int kShift = kGlyphSize * kScreenWidth;
     for (int i = 0; i < kVisibleFrameBytes - kShift; ++i)
-        machine.window.bytes[i].store(machine.window.bytes[i + kShift].load(kRelaxed), kRelaxed);
+        StoreWindowByte(machine.window, i, machine.window.bytes[i + kShift].load(kRelaxed));
     for (int i = kVisibleFrameBytes - kShift; i < kVisibleFrameBytes; ++i)
-        machine.window.bytes[i].store(0, kRelaxed);
+        StoreWindowByte(machine.window, i, 0);
 }
 
 void DrawGlyph(Machine& machine, CursorPosition cell, uint8_t character, uint8_t colour)
@@ -54,7 +66,7 @@ void DrawGlyph(Machine& machine, CursorPosition cell, uint8_t character, uint8_t
         int rowStart = (cell.row * kGlyphSize + y) * kScreenWidth + cell.column * kGlyphSize;
         for (int x = 0; x < kGlyphSize; ++x) {
             bool lit = glyph[y] & (0x80 >> x);
-            machine.window.bytes[rowStart + x].store(lit ? colour : 0, kRelaxed);
+            StoreWindowByte(machine.window, rowStart + x, lit ? colour : 0);
         }
     }
 }
@@ -93,6 +105,7 @@ void SetVideoMode(Machine& machine, uint8_t mode)
     else
         ClearTextScreen(machine);
     machine.videoMode.store(mode, kRelaxed);
+    CountTextChange(machine);
     SetCursorPosition(machine, {0, 0});
 }
 
@@ -104,6 +117,7 @@ void SetCursorPosition(Machine& machine, CursorPosition position)
 {
     machine.cursorRow.store(position.row, kRelaxed);
     machine.cursorColumn.store(position.column, kRelaxed);
+    CountTextChange(machine);
 }
 
 CursorPosition GetCursorPosition(const Machine& machine)
@@ -155,5 +169,10 @@ TextCell ReadTextCell(const Machine& machine, int row, int column)
 
 void WriteTextCell(Machine& machine, int row, int column, TextCell cell)
 {
-    machine.textCells[row * kTextColumns + column].store(PackCell(cell), kRelaxed);
+    StoreTextCell(machine, row * kTextColumns + column, PackCell(cell));
+}
+
+uint64_t DisplayChangeCount(const Machine& machine)
+{
+    return machine.window.writes.load(std::memory_order_acquire) + machine.textChanges.load(std::memory_order_acquire);
 }

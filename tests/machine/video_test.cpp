@@ -239,3 +239,48 @@ TEST(Machine, ComesUpInTextModeWithABlankScreen)
 }
 
 }  // namespace
+
+// Every way the program changes what the screen shows moves the count; reading the screen and a bell
+// do not.
+TEST_F(VideoTest, DisplayChangeCountMovesWithEveryChangeOfTheScreen)
+{
+    struct Step {
+        const char* name;
+        void (*run)(Machine&);
+        bool changes;
+    };
+    const Step steps[] = {
+        {"set the cursor",
+         [](Machine& m) {
+             SetCursorPosition(m, {3, 4});
+         },
+         true},
+        {"write a text cell",
+         [](Machine& m) {
+             WriteTextCell(m, 1, 1, {'x', 7});
+         },
+         true},
+        {"teletype in text mode", [](Machine& m) { WriteTeletype(m, 'a', 0); }, true},
+        {"carriage return", [](Machine& m) { WriteTeletype(m, kCarriageReturn, 0); }, true},
+        {"enter graphics mode", [](Machine& m) { SetVideoMode(m, kGraphicsMode); }, true},
+        {"a window byte", [](Machine& m) { StoreWindowByte(m.window, 100, 9); }, true},
+        {"teletype in graphics mode", [](Machine& m) { WriteTeletype(m, 'b', 15); }, true},
+        {"enter text mode", [](Machine& m) { SetVideoMode(m, kTextMode); }, true},
+        {"read the screen",
+         [](Machine& m) {
+             (void)ReadTextCell(m, 0, 0);
+             (void)GetCursorPosition(m);
+             (void)GetVideoMode(m);
+         },
+         false},
+        {"a bell", [](Machine& m) { WriteTeletype(m, kBell, 0); }, false},
+    };
+    for (const auto& step : steps) {
+        uint64_t before = DisplayChangeCount(machine);
+        step.run(machine);
+        if (step.changes)
+            EXPECT_GT(DisplayChangeCount(machine), before) << step.name;
+        else
+            EXPECT_EQ(DisplayChangeCount(machine), before) << step.name;
+    }
+}
