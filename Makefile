@@ -5,7 +5,7 @@ CMAKE_ARGS ?=
 PREFIX     ?= /usr/local
 
 .PHONY: all setup build test run bench bench-reference install uninstall package lint test-sanitize \
-        test-thread test-arm64 fuzz clean
+        test-thread test-arm64 fuzz web serve test-wasm test-web bench-web clean
 
 all: build
 
@@ -82,5 +82,40 @@ fuzz: setup
 	@build-fuzz/bin/fuzz_line_input -max_total_time=$(FUZZ_SECONDS) -timeout=10 build-fuzz/corpus fuzz/corpus
 	@build-fuzz/bin/fuzz_session -max_total_time=$(SESSION_FUZZ_SECONDS) -timeout=30 build-fuzz/session_corpus fuzz/session_corpus
 
+# The page: both builds of the program (pthreads, and Asyncify for pages that are not cross-origin
+# isolated) and the page around them, in $(BUILD)/web, ready for any static host.
+WEB_DIR        ?= $(abspath $(BUILD))/web
+EMSCRIPTEN_ENV  = NODE_PATH=/usr/share/nodejs  # where this emscripten's tools find acorn
+define configure_wasm
+$(EMSCRIPTEN_ENV) emcmake cmake -S . -B build-wasm-$(1) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DMANDEL48_WEB_DIR=$(WEB_DIR) $(2) $(CMAKE_ARGS) >/dev/null
+endef
+
+web:
+	@tools/setup.sh web
+	@$(call configure_wasm,threads,-DMANDEL48_WASM_THREADS=ON)
+	@$(EMSCRIPTEN_ENV) cmake --build build-wasm-threads -j $(JOBS) --target mandel48-web
+	@$(call configure_wasm,single,-DMANDEL48_WASM_THREADS=OFF)
+	@$(EMSCRIPTEN_ENV) cmake --build build-wasm-single -j $(JOBS) --target mandel48-web
+
+serve: web
+	@node frontends/web/serve.mjs --root $(WEB_DIR)
+
+# The rooms' suites built with em++ and run under Node: all of them in the single-thread build, the
+# threaded test programs in the pthreads build.
+test-wasm: web
+	@$(EMSCRIPTEN_ENV) cmake --build build-wasm-single -j $(JOBS)
+	@ctest --test-dir build-wasm-single --output-on-failure -j $(JOBS)
+	@$(EMSCRIPTEN_ENV) cmake --build build-wasm-threads -j $(JOBS) --target threaded-tests
+	@ctest --test-dir build-wasm-threads --output-on-failure -j $(JOBS) -L threads
+
+# Every web test: the suites in wasm, then the page in Chromium, against the native headless runner.
+test-web: build test-wasm
+	@MANDEL48_WEB_DIR=$(WEB_DIR) MANDEL48_HEADLESS=$(abspath $(BUILD))/bin/mandel48-headless node --test tests/web/
+
+# The page's speed in Chromium against the native program (docs/BENCHMARKS.md).
+bench-web: build web
+	@MANDEL48_WEB_DIR=$(WEB_DIR) MANDEL48_HEADLESS=$(abspath $(BUILD))/bin/mandel48-headless node tests/web/benchmark.mjs
+
 clean:
-	rm -rf build build-sanitize build-thread build-fuzz build-arm64
+	rm -rf build build-sanitize build-thread build-fuzz build-arm64 build-wasm-threads build-wasm-single

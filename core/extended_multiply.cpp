@@ -10,7 +10,7 @@ Extended ExtendedMultiply(Extended a, Extended b)
         return SignedZero(negative);
 
     // Two significands of [2^63, 2^64) give a product of [2^126, 2^128).
-    Uint128 product = Uint128{x.significand} * y.significand;
+    Uint128 product = WideProduct(x.significand, y.significand);
     int32_t exponent = x.exponent + y.exponent - kExtendedBias + 1;
     if ((product >> 127) == 0) {
         product <<= 1;

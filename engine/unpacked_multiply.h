@@ -8,7 +8,7 @@
 {
     const uint32_t negative = a.negative ^ b.negative;
     // Two significands of [2^63, 2^64) give a product of [2^126, 2^128): at most one shift to normalize.
-    Uint128 product = Uint128{a.significand} * b.significand;
+    Uint128 product = WideProduct(a.significand, b.significand);
     const uint32_t low = static_cast<uint32_t>(product >> 127 ^ 1);
     product <<= low;
     const Unpacked result =

@@ -1,7 +1,4 @@
-# The scripted runner: a library that tests drive in-process, and the mandel48-headless program.
-add_library(m48_headless STATIC key_script.cpp headless_run.cpp)
-target_link_libraries(m48_headless PUBLIC m48_app m48_charset m48_pc_keys)
-
+# The scripted runner without a window: mandel48-headless.
 add_executable(mandel48-headless headless.cpp)
-target_link_libraries(mandel48-headless PRIVATE m48_headless m48_host m48_png)
+target_link_libraries(mandel48-headless PRIVATE m48_headless m48_host m48_png m48_screen)
 target_compile_definitions(mandel48-headless PRIVATE MANDEL48_VERSION="${PROJECT_VERSION}")

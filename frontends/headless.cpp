@@ -17,8 +17,8 @@
 #include "frontends/headless_run.h"
 #include "frontends/host.h"
 #include "frontends/key_script.h"
-#include "frontends/pc_charset.h"
 #include "frontends/png_file.h"
+#include "frontends/window_screen.h"
 
 namespace {
 
@@ -126,20 +126,6 @@ std::optional<std::string> ReadKeysFile(const std::string& path)
         return std::nullopt;
     }
     return contents;
-}
-
-std::string ScreenText(const Machine& machine)
-{
-    std::string text;
-    int rows = ReportedTextRows(machine).value_or(kTextRows);
-    for (int row = 0; row < rows; ++row) {
-        std::string line;
-        for (int column = 0; column < kTextColumns; ++column)
-            AppendUtf8(line, PcCharToUnicode(ReadTextCell(machine, row, column).character));
-        line.erase(line.find_last_not_of(' ') + 1);
-        text += line + '\n';
-    }
-    return text;
 }
 
 bool WriteFile(const std::string& path, const std::string& contents)

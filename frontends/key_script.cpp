@@ -27,7 +27,9 @@ std::optional<ScriptKey> LookUpName(std::string_view name)
         return ScriptKey{{0, 0}, true};
     PcModifiers modifiers;
     for (;;) {
-        auto modifier = std::ranges::find_if(kModifierNames, [&](auto& m) { return name.starts_with(m.prefix); });
+        // std::find_if, not the ranges one: em++'s library (clang 14) lacks std::ranges::find_if.
+        auto modifier = std::find_if(kModifierNames.begin(), kModifierNames.end(),
+                                     [&](auto& m) { return name.starts_with(m.prefix); });
         if (modifier == kModifierNames.end())
             break;
         if (modifiers.*modifier->flag)
@@ -174,12 +176,12 @@ std::optional<std::string> ScriptKeyText(const ScriptKey& key)
         auto pcKey = static_cast<PcKey>(index);
         std::string name{PcKeyName(pcKey)};
         if (PcKeyEntry(pcKey, kNoModifiers) == key.key)
-            return text + "{" + name + "}";
+            return text.append("{").append(name).append("}");
         for (const auto& modifier : kModifierNames) {
             PcModifiers held;
             held.*modifier.flag = true;
             if (PcKeyEntry(pcKey, held) == key.key)
-                return text + "{" + std::string(modifier.prefix) + name + "}";
+                return text.append("{").append(modifier.prefix).append(name).append("}");
         }
     }
     return std::nullopt;

@@ -1,5 +1,6 @@
 #include "frontends/window_screen.h"
 
+#include "frontends/pc_charset.h"
 #include "picture/palette.h"
 
 namespace {
@@ -72,4 +73,18 @@ void DrawPicture(const FrameBuffer& frame, std::span<uint8_t> rgb)
 {
     for (size_t pixel = 0; pixel < kVisibleFrameBytes; ++pixel)
         PutRgb(rgb, pixel, frame.bytes[pixel].load(std::memory_order_relaxed));
+}
+
+std::string ScreenText(const Machine& machine)
+{
+    std::string text;
+    int rows = ReportedTextRows(machine).value_or(kTextRows);
+    for (int row = 0; row < rows; ++row) {
+        std::string line;
+        for (int column = 0; column < kTextColumns; ++column)
+            AppendUtf8(line, PcCharToUnicode(ReadTextCell(machine, row, column).character));
+        line.erase(line.find_last_not_of(' ') + 1);
+        text += line + '\n';
+    }
+    return text;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "machine/machine.h"
 
@@ -30,3 +31,6 @@ void DrawTextScreen(const Machine& machine, BlinkPhase phase, std::span<uint8_t>
 
 // rgb holds kPictureBytes.
 void DrawPicture(const FrameBuffer& frame, std::span<uint8_t> rgb);
+
+// The text screen's characters in UTF-8, a line per row the display reports, without trailing blanks.
+std::string ScreenText(const Machine& machine);

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the viewer need; does nothing when all are present.
-# `tools/setup.sh arm64` adds what the ARM64 cross build and its emulated suite need (`make test-arm64`).
+# `tools/setup.sh arm64` adds what the ARM64 cross build and its emulated suite need (`make test-arm64`);
+# `tools/setup.sh web` what the page's build and its browser tests need (`make web`, `make test-web`).
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
 packages=(
   cmake ninja-build g++ clang pkg-config   # the build; clang for the fuzzer
@@ -26,8 +28,19 @@ case "${1:-}" in
       libsdl2-dev:arm64 libpng-dev:arm64 libx11-dev:arm64 zlib1g-dev:arm64
     )
     ;;
-  *) echo "setup: unknown mode $1 (none, or arm64)" >&2; exit 2 ;;
+  web)
+    packages+=(emscripten chromium)      # the page's build, and the browser its tests drive
+    command -v npm >/dev/null || packages+=(nodejs npm)
+    ;;
+  *) echo "setup: unknown mode $1 (none, arm64 or web)" >&2; exit 2 ;;
 esac
+
+# The browser tests' driver, as the lock file pins it (it downloads no browser).
+node_packages() {
+  if [ "${1:-}" = web ] && ! [ node_modules/.package-lock.json -nt package-lock.json ]; then
+    npm ci --no-audit --no-fund --loglevel=error
+  fi
+}
 
 # A package without an architecture is this machine's own: a multiarch copy of a library (say
 # libsdl2-dev:arm64 for a cross build) does not build natively.
@@ -42,7 +55,7 @@ missing=()
 for package in "${packages[@]}"; do
   installed "$package" || missing+=("$package")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+[ ${#missing[@]} -eq 0 ] && { node_packages "${1:-}"; exit 0; }
 
 echo "setup: installing ${missing[*]}"
 sudo=()
@@ -66,3 +79,4 @@ if ! { "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq &&
   echo "setup: could not install ${still[*]:-${missing[*]}} ($(grep -m 1 '^E:' "$log" || tail -n 1 "$log"))" >&2
   exit 1
 fi
+node_packages "${1:-}"

@@ -247,12 +247,13 @@ TEST_P(EngineOverflow, EndsWith205AtTheSameBlockWithTheSameWindow)
 {
     const auto& [overflow, threads] = GetParam();
     const ViewState view = MakeView(overflow.view);
+    const int16_t limit = overflow.view.limit;  // clang 14 (em++) lets no lambda capture a structured binding
     EngineOnMachine run(threads);
-    const std::optional<ProgramEnd> got = EndOf([&] { run.Render(view, overflow.view.limit, kComplete); });
+    const std::optional<ProgramEnd> got = EndOf([&] { run.Render(view, limit, kComplete); });
     auto expected = std::make_unique<FrameBuffer>();
     int expectedPolls = 0;
     const std::optional<ProgramEnd> wanted =
-        EndOf([&] { RenderStraightforward(*expected, view, overflow.view.limit, kComplete, expectedPolls); });
+        EndOf([&] { RenderStraightforward(*expected, view, limit, kComplete, expectedPolls); });
     ASSERT_TRUE(wanted && wanted->exitCode == kErrorFloatingPointOverflow);
     ASSERT_TRUE(got.has_value());
     EXPECT_EQ(got->exitCode, kErrorFloatingPointOverflow);

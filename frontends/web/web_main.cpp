@@ -1,0 +1,205 @@
+// The page's C++: one emulated PC at a time, its program run by web_program, and the few calls the
+// page's script makes. The script draws what web_frame leaves in the screen buffer, types the keys
+// web_map_key names, and types a link's key script one key each time the program waits for one.
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "frontends/headless_run.h"
+#include "frontends/key_script.h"
+#include "frontends/web/web_keys.h"
+#include "frontends/web/web_program.h"
+#include "frontends/window_screen.h"
+
+namespace {
+
+constexpr size_t kKeyTextBytes = 64;
+
+enum FrameResult : int {
+    kUnchanged = 0,
+    kTextScreen = 1,  // kTextScreenWidth by kTextScreenHeight
+    kPicture = 2,     // kScreenWidth by kScreenHeight
+};
+
+struct Page {
+    std::unique_ptr<Machine> machine;
+    std::vector<ScriptKey> linkKeys;  // from the page's address, still to be typed
+    size_t nextLinkKey = 0;
+    std::string typedScript;  // every key typed so far, as a key script
+    bool typedAllAsScript = true;
+    std::string message;
+    std::array<char, kKeyTextBytes> keyCode{};
+    std::array<char, kKeyTextBytes> keyName{};
+    int threads = 1;
+    bool outputShown = false;
+    std::vector<uint8_t> screen = std::vector<uint8_t>(kTextScreenBytes);
+    FrameResult shownKind = kUnchanged;  // and what it showed, for telling whether the screen changed
+    uint64_t shownChanges = 0;
+    BlinkPhase shownPhase{};
+    std::string windowCopy;
+    std::vector<uint8_t> picture = std::vector<uint8_t>(kPictureBytes);
+};
+
+Page page;
+
+void Type(const ScriptKey& key)
+{
+    if (auto text = ScriptKeyText(key))
+        page.typedScript += *text;
+    else
+        page.typedAllAsScript = false;
+    if (key.ctrlBreak)
+        PressCtrlBreak(*page.machine);
+    else
+        TypeKey(*page.machine, key.key);
+}
+
+}  // namespace
+
+extern "C" {
+
+// A fresh machine and its program, counting with this many threads (as many as the build allows). The
+// Asyncify build's call returns when the program ends.
+EMSCRIPTEN_KEEPALIVE void web_start(int threads)
+{
+    ReleaseProgram();
+    page.threads = std::clamp(threads, 1, MostPageThreads());
+    page.machine = std::make_unique<Machine>();
+    page.typedScript.clear();
+    page.typedAllAsScript = true;
+    page.nextLinkKey = 0;
+    page.shownKind = kUnchanged;
+    page.outputShown = false;
+    RunProgramOnPage(*page.machine, {.threads = page.threads});
+}
+
+EMSCRIPTEN_KEEPALIVE int web_threads() { return page.threads; }
+
+// Where the page writes a key press's KeyboardEvent code and key (UTF-8, each ending in a zero byte)
+// for web_map_key. The page hands them over in memory rather than through ccall's strings: while the
+// Asyncify build's program sleeps, ccall takes every call for an asynchronous one.
+EMSCRIPTEN_KEEPALIVE char* web_key_code() { return page.keyCode.data(); }
+EMSCRIPTEN_KEEPALIVE char* web_key_name() { return page.keyName.data(); }
+
+// What the key press in web_key_code and web_key_name does: the action in bits 16 and up, the PC
+// character in bits 8 to 15, the scan code in bits 0 to 7. modifiers: 1 Shift, 2 Ctrl, 4 Alt.
+EMSCRIPTEN_KEEPALIVE int web_map_key(int modifiers)
+{
+    WebKey mapped = MapWebKey(page.keyCode.data(), page.keyName.data(),
+                              {(modifiers & 1) != 0, (modifiers & 2) != 0, (modifiers & 4) != 0});
+    return static_cast<int>(mapped.action) << 16 | mapped.key.character << 8 | mapped.key.scanCode;
+}
+
+EMSCRIPTEN_KEEPALIVE void web_type(int character, int scanCode)
+{
+    Type(ScriptKey{{static_cast<uint8_t>(character), static_cast<uint8_t>(scanCode)}});
+}
+
+EMSCRIPTEN_KEEPALIVE void web_ctrl_break() { Type(ScriptKey{{0, 0}, true}); }
+
+// Draws the screen into the buffer; kUnchanged, without drawing, when it would show what it showed.
+EMSCRIPTEN_KEEPALIVE int web_frame(double milliseconds)
+{
+    const Machine& machine = *page.machine;
+    const uint64_t changes = DisplayChangeCount(machine);
+    const FrameResult kind = InGraphicsMode(machine) ? kPicture : kTextScreen;
+    const BlinkPhase phase = BlinkPhaseAt(static_cast<uint64_t>(milliseconds));
+    const bool blinked = kind == kTextScreen &&
+        (phase.cursorShown != page.shownPhase.cursorShown ||
+         phase.blinkingCharactersShown != page.shownPhase.blinkingCharactersShown);
+    if (kind == page.shownKind && changes == page.shownChanges && !blinked)
+        return kUnchanged;
+    if (kind == kPicture)
+        DrawPicture(machine.window, std::span{page.screen}.first(kPictureBytes));
+    else
+        DrawTextScreen(machine, phase, page.screen);
+    page.shownKind = kind;
+    page.shownChanges = changes;
+    page.shownPhase = phase;
+    return kind;
+}
+
+EMSCRIPTEN_KEEPALIVE const uint8_t* web_screen() { return page.screen.data(); }
+
+// The graphics window's picture through the default palette, whatever the screen shows now.
+EMSCRIPTEN_KEEPALIVE const uint8_t* web_picture()
+{
+    DrawPicture(page.machine->window, page.picture);
+    return page.picture.data();
+}
+
+EMSCRIPTEN_KEEPALIVE uint32_t web_bells() { return page.machine->bells.load(); }
+
+// Once the program has ended, what it wrote to standard output (a run-time error's report) goes to the
+// text screen: the page is the PC's console, where DOS shows output that is not redirected.
+EMSCRIPTEN_KEEPALIVE int web_ended()
+{
+    Machine& machine = *page.machine;
+    if (!ProgramHasEnded(machine))
+        return 0;
+    if (!page.outputShown) {
+        std::lock_guard lock{machine.outputLock};
+        for (char character : machine.standardOutput)
+            WriteTeletype(machine, static_cast<uint8_t>(character), kDefaultTextAttribute);
+        page.outputShown = true;
+    }
+    return 1;
+}
+
+EMSCRIPTEN_KEEPALIVE int web_exit_code() { return ProgramExitCode(*page.machine); }
+
+EMSCRIPTEN_KEEPALIVE int web_waits_for_key() { return ProgramWaitsForKeyOnPage(*page.machine); }
+
+// The text screen's characters, as the headless runner's screen dump has them.
+EMSCRIPTEN_KEEPALIVE const char* web_text()
+{
+    page.message = ScreenText(*page.machine);
+    return page.message.c_str();
+}
+
+// The graphics window's 65,536 bytes as they are now.
+EMSCRIPTEN_KEEPALIVE const char* web_window()
+{
+    page.windowCopy = WindowBytes(*page.machine);
+    return page.windowCopy.data();
+}
+
+// Takes a link's key script: null when it parses, else a one-line message. Scripts with {after N}
+// are refused: the page types each key when the program waits for one.
+EMSCRIPTEN_KEEPALIVE const char* web_set_link_keys(const char* script)
+{
+    ParsedScript parsed = ParseKeyScript(script);
+    page.linkKeys.clear();
+    page.nextLinkKey = 0;
+    if (parsed.error) {
+        page.message = "character " + std::to_string(parsed.error->position) + ": " + parsed.error->message;
+        return page.message.c_str();
+    }
+    for (const auto& key : parsed.keys) {
+        if (key.afterBlocks) {
+            page.message = "{after N} is for the headless runner only";
+            return page.message.c_str();
+        }
+    }
+    page.linkKeys = std::move(parsed.keys);
+    return nullptr;
+}
+
+// Types the link's next key when the program waits for one; the number of its keys still to come.
+EMSCRIPTEN_KEEPALIVE int web_type_link_keys()
+{
+    if (page.nextLinkKey < page.linkKeys.size() && ProgramWaitsForKeyOnPage(*page.machine))
+        Type(page.linkKeys[page.nextLinkKey++]);
+    return static_cast<int>(page.linkKeys.size() - page.nextLinkKey);
+}
+
+// The keys typed since the start, as a key script; null when one of them has no script text.
+EMSCRIPTEN_KEEPALIVE const char* web_typed_keys() { return page.typedAllAsScript ? page.typedScript.c_str() : nullptr; }
+
+}  // extern "C"

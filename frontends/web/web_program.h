@@ -1,0 +1,21 @@
+#pragma once
+
+// How the page runs the program: on a thread of its own (the pthreads build), or on the page's only
+// thread with the machine's waits yielding to the browser (the Asyncify build). The build picks one of
+// web_program_threads.cpp and web_program_single.cpp.
+
+#include "app/program.h"
+#include "machine/machine.h"
+
+// Runs the program on a fresh machine. The Asyncify build returns to the browser at the program's first
+// wait and comes back to this call until the program ends; the pthreads build returns at once.
+void RunProgramOnPage(Machine& machine, const ProgramSettings& settings);
+
+// Waits for the program's thread, once the program has ended, so that its machine can go.
+void ReleaseProgram();
+
+// True while the program waits for a key and none is in the type-ahead buffer.
+bool ProgramWaitsForKeyOnPage(Machine& machine);
+
+// The most threads this build can count with.
+int MostPageThreads();

@@ -1,0 +1,61 @@
+// The Asyncify build: the program runs on the page's only thread. Its waits for a key hand the thread
+// back to the browser until a key arrives, and while it draws it lets the browser in between blocks
+// now and then, so that the page shows the picture growing and keys get through.
+
+#include <emscripten.h>
+
+#include "frontends/web/web_program.h"
+
+namespace {
+
+// How long the program draws before it lets the browser in: short enough for keys to feel at once,
+// long enough that the yields (each at least a few milliseconds) cost little.
+constexpr double kDrawingSliceMs = 30;
+
+// How often a waiting program looks for a key.
+constexpr int kKeyLookMs = 5;
+
+struct PageRun {
+    Machine* machine = nullptr;
+    bool waiting = false;
+    double lastYield = 0;
+};
+
+PageRun run;
+
+// Runs on the program's side before each keyboard service: a read or an idle wait returns here only
+// once a key is waiting, so the machine's own wait never blocks.
+void BeforeKeyboardCall(void*, KeyboardCall call)
+{
+    Machine& machine = *run.machine;
+    if (call == KeyboardCall::Test) {
+        if (emscripten_get_now() - run.lastYield >= kDrawingSliceMs) {
+            emscripten_sleep(0);
+            run.lastYield = emscripten_get_now();
+        }
+        return;
+    }
+    run.waiting = true;
+    while (TypeAheadEmpty(machine))
+        emscripten_sleep(kKeyLookMs);
+    run.waiting = false;
+    run.lastYield = emscripten_get_now();
+}
+
+}  // namespace
+
+void RunProgramOnPage(Machine& machine, const ProgramSettings& settings)
+{
+    run = {&machine, false, emscripten_get_now()};
+    SetKeyboardObserver(machine, {nullptr, &BeforeKeyboardCall});
+    RunProgram(machine, settings);
+}
+
+void ReleaseProgram() {}
+
+bool ProgramWaitsForKeyOnPage(Machine& machine)
+{
+    return run.machine == &machine && run.waiting && TypeAheadEmpty(machine);
+}
+
+int MostPageThreads() { return 1; }

@@ -1,0 +1,80 @@
+// The page's speed against the native program on the same machine: the default view at 32767 and the
+// boundary view six zooms deep at 32767, each the time of its one picture (from the key that starts it
+// to the program waiting again), the fastest of a few runs on a fresh page. Prints a Markdown table.
+// Run: make bench-web (or node tests/web/benchmark.mjs, after make build and make web).
+import { execFileSync } from 'node:child_process';
+import { availableParallelism } from 'node:os';
+
+import { headless, launchBrowser, openPage, servePage, settle } from './support.mjs';
+
+const RUNS = Number(process.env.MANDEL48_BENCH_RUNS ?? 3);
+const cores = availableParallelism();
+const pans = '6'.repeat(48) + '8'.repeat(6);
+const views = [
+  { name: 'default view, limit 32767', before: '32767', last: '{Enter}' },
+  { name: 'boundary view 6 zooms deep, limit 32767', before: `32767{Enter}${pans}+++++`, last: '+' },
+];
+
+function fastest(measure) {
+  let best = Infinity;
+  for (let run = 0; run < RUNS; ++run) best = Math.min(best, measure());
+  return best;
+}
+
+// The native runner's time for a script, whole process, in milliseconds.
+function nativeRun(script, threads) {
+  const start = process.hrtime.bigint();
+  try {
+    execFileSync(headless, ['--keys', script], { env: { ...process.env, MANDEL48_THREADS: String(threads) }, stdio: 'pipe' });
+  } catch (error) {
+    if (error.status !== 3) throw error;
+  }
+  return Number(process.hrtime.bigint() - start) / 1e6;
+}
+
+// The last picture's time: the whole script's less the script without its last key.
+const nativePicture = (view, threads) =>
+  fastest(() => nativeRun(view.before + view.last, threads)) - fastest(() => nativeRun(view.before, threads));
+
+// The keys before the picture as a link, then the last one through the page's key table, timed in
+// the page itself.
+async function pagePicture(browser, server, view, threads, variant) {
+  let best = Infinity;
+  for (let run = 0; run < RUNS; ++run) {
+    const query = variant === 'single' ? '?build=single' : `?threads=${threads}`;
+    const page = await openPage(browser, `${server.url}${query}#keys=${encodeURIComponent(view.before)}`);
+    await settle(page, 600000);
+    const key = view.last === '{Enter}' ? ['Enter', 'Enter'] : ['Equal', '+'];
+    const milliseconds = await page.evaluate(async ([code, name]) => {
+      const test = self.mandel48Test;
+      const start = performance.now();
+      test.press(code, name);
+      while (test.waitsForKey()) await new Promise((done) => setTimeout(done, 0));
+      while (!test.waitsForKey()) await new Promise((done) => setTimeout(done, 1));
+      return performance.now() - start;
+    }, key);
+    best = Math.min(best, milliseconds);
+    await page.context().close();
+  }
+  return best;
+}
+
+const format = (milliseconds) => (milliseconds >= 1000 ? `${(milliseconds / 1000).toFixed(2)} s` : `${Math.round(milliseconds)} ms`);
+
+const browser = await launchBrowser();
+const server = await servePage({ isolation: 'headers' });
+try {
+  console.log(`| picture | native, ${cores} threads | page, threaded build, ${cores} threads | native, 1 thread | page, single-thread build |`);
+  console.log('| --- | --- | --- | --- | --- |');
+  for (const view of views) {
+    const nativeAll = nativePicture(view, cores);
+    const pageAll = await pagePicture(browser, server, view, cores, 'threads');
+    const nativeOne = nativePicture(view, 1);
+    const pageOne = await pagePicture(browser, server, view, 1, 'single');
+    console.log(`| ${view.name} | ${format(nativeAll)} | ${format(pageAll)} (${(pageAll / nativeAll).toFixed(1)}×) | ` +
+      `${format(nativeOne)} | ${format(pageOne)} (${(pageOne / nativeOne).toFixed(1)}×) |`);
+  }
+} finally {
+  await browser.close();
+  server.close();
+}

@@ -1,0 +1,152 @@
+// What the browser tests and the page's benchmark share: the page served as `make serve` serves it
+// (with or without the isolation headers), Debian's Chromium through playwright-core, the page's test
+// hook, and the native headless runner's pictures to compare with.
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { inflateSync } from 'node:zlib';
+import { chromium } from 'playwright-core';
+
+import { startServer } from '../../frontends/web/serve.mjs';
+
+const repo = new URL('../..', import.meta.url).pathname;
+export const webRoot = process.env.MANDEL48_WEB_DIR ?? join(repo, 'build/web');
+export const headless = process.env.MANDEL48_HEADLESS ?? join(repo, 'build/bin/mandel48-headless');
+
+// The browser on PATH, or the one MANDEL48_CHROMIUM names: nothing is downloaded.
+function chromiumPath() {
+  if (process.env.MANDEL48_CHROMIUM) return process.env.MANDEL48_CHROMIUM;
+  return execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser']).toString().trim();
+}
+
+// The flags keep Chromium from reaching for the network.
+export function launchBrowser() {
+  return chromium.launch({
+    executablePath: chromiumPath(),
+    args: ['--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync',
+      '--no-first-run', '--disable-quic'],
+  });
+}
+
+// A server of the page's own on a free port. isolation: 'headers' (the page loads the threaded build),
+// 'worker' (no headers: the page's service worker adds them, then threads) or 'none' (one thread).
+export async function servePage({ isolation }) {
+  const server = await startServer({ root: webRoot, port: 0, isolation });
+  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
+}
+
+export async function openPage(browser, url, options = {}) {
+  const context = await browser.newContext({ viewport: { width: 1024, height: 820 }, ...options });
+  const page = await context.newPage();
+  await page.goto(url);
+  await page.waitForFunction(() => self.mandel48Test !== undefined);
+  return page;
+}
+
+// Until the program waits for a key (every key of the page's link typed) or has ended, and one more
+// animation frame, so that the canvas shows what display memory holds.
+export async function settle(page, timeout = 120000) {
+  await page.waitForFunction(() => self.mandel48Test.waitsForKey() || self.mandel48Test.ended(), null,
+    { timeout, polling: 10 });
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+}
+
+// Key presses in Playwright's names ('1', 'Enter', '+', 'Home', 'Escape'), each once the program waits
+// for a key, as a person types: each picture finishes before the next key.
+export async function pressEach(page, presses) {
+  for (const press of presses) {
+    await settle(page);
+    await page.keyboard.press(press);
+  }
+  await settle(page);
+}
+
+// The key script that types the same presses, in the headless runner's syntax.
+export function scriptOf(presses) {
+  const names = { Enter: '{Enter}', Escape: '{Esc}', Home: '{Home}', Backspace: '{Backspace}' };
+  return presses.map((press) => names[press] ?? press).join('');
+}
+
+// The canvas read back at its own resolution: RGBA bytes.
+export function canvasPixels(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    return { width: canvas.width, height: canvas.height, rgba: Array.from(data) };
+  });
+}
+
+export const statusText = (page) => page.locator('#status').textContent();
+export const screenText = (page) => page.evaluate(() => self.mandel48Test.screenText());
+
+// A PNG of 8-bit indexed, RGB or RGBA pixels, as RGBA.
+export function readPng(bytes) {
+  let offset = 8;
+  let palette = null;
+  let header = null;
+  const data = [];
+  while (offset < bytes.length) {
+    const length = bytes.readUInt32BE(offset);
+    const type = bytes.toString('latin1', offset + 4, offset + 8);
+    const body = bytes.subarray(offset + 8, offset + 8 + length);
+    if (type === 'IHDR') {
+      header = { width: body.readUInt32BE(0), height: body.readUInt32BE(4), depth: body[8], colour: body[9] };
+    } else if (type === 'PLTE') {
+      palette = body;
+    } else if (type === 'IDAT') {
+      data.push(body);
+    }
+    offset += 12 + length;
+  }
+  const { width, height, depth, colour } = header;
+  const channels = { 3: 1, 2: 3, 6: 4 }[colour];
+  if (depth !== 8 || !channels) throw new Error(`a PNG of depth ${depth}, colour type ${colour}`);
+  const stride = width * channels;
+  const raw = inflateSync(Buffer.concat(data));
+  const samples = new Uint8Array(stride * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const row = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; ++x) {
+      const at = y * stride + x;
+      const left = x >= channels ? samples[at - channels] : 0;
+      const up = y > 0 ? samples[at - stride] : 0;
+      const upLeft = x >= channels && y > 0 ? samples[at - stride - channels] : 0;
+      const p = left + up - upLeft;
+      const [pa, pb, pc] = [Math.abs(p - left), Math.abs(p - up), Math.abs(p - upLeft)];
+      const paeth = pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft;
+      samples[at] = (row[x] + [0, left, up, (left + up) >> 1, paeth][filter]) & 0xff;
+    }
+  }
+  const rgba = new Uint8Array(width * height * 4);
+  for (let pixel = 0; pixel < width * height; ++pixel) {
+    const at = pixel * channels;
+    const rgb = colour === 3 ? palette.subarray(samples[at] * 3, samples[at] * 3 + 3) : samples.subarray(at, at + 3);
+    rgba.set([...rgb, colour === 6 ? samples[at + 3] : 255], pixel * 4);
+  }
+  return { width, height, rgba };
+}
+
+// The native program's last picture for a key script, through its palette: RGBA, 320 by 200.
+export function nativePicture(script) {
+  const shots = mkdtempSync(join(tmpdir(), 'mandel48-web-'));
+  try {
+    try {
+      execFileSync(headless, ['--keys', script, '--shots', shots], { stdio: 'pipe' });
+    } catch (error) {
+      if (error.status !== 3) throw error;  // 3: the script is used up, as every test script ends
+    }
+    return readPng(readFileSync(join(shots, readdirSync(shots).sort().at(-1))));
+  } finally {
+    rmSync(shots, { recursive: true, force: true });
+  }
+}
+
+export function differentPixels(a, b) {
+  let different = 0;
+  for (let i = 0; i < a.length; i += 4) {
+    if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2] || a[i + 3] !== b[i + 3]) ++different;
+  }
+  return different;
+}
