@@ -4,9 +4,12 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -25,8 +28,8 @@ namespace {
 
 constexpr int kNoDisplay = 1;
 
-// A frame at least this often even when the renderer does not wait for the display's refresh.
-constexpr uint32_t kShortestFrameMs = 8;
+// The display's refresh when it does not say.
+constexpr int kUsualRefreshHz = 60;
 
 // The program reaches its next key poll within one block after a Ctrl-Break; this is only a guard
 // against a process left behind.
@@ -50,6 +53,9 @@ struct Viewer {
     uint32_t breakSentAt = 0;
     int nextShot = 1;
     bool textReplaced = false;  // the last key press typed what its text input would
+    std::optional<ScreenState> shown =
+        std::nullopt;  // what the last frame showed; nothing when the window needs a frame
+    uint32_t framePeriodMs = 1000 / kUsualRefreshHz;
 };
 
 // SDL falls back to drivers that show nothing when there is no display; those only when asked for.
@@ -80,6 +86,27 @@ SDL_Texture* CreateScreenTexture(SDL_Renderer* renderer, int width, int height)
     return SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, width, height);
 }
 
+// OpenGL drawn by the processor (a virtual X server, a machine without a graphics driver) costs
+// several times what SDL's own software renderer does for the same frame, and most of it in threads
+// that wake for every frame.
+bool RasterisesInSoftware(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 ||
+        std::string_view{info.name}.find("opengl") == std::string_view::npos)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned name);
+    constexpr unsigned kGlRenderer = 0x1F01;
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString != nullptr ? getString(kGlRenderer) : nullptr;
+    if (name == nullptr)
+        return false;
+    std::string_view glRenderer{reinterpret_cast<const char*>(name)};
+    return std::ranges::any_of(
+        std::array<std::string_view, 3>{"llvmpipe", "softpipe", "swrast"},
+        [&](std::string_view rasteriser) { return glRenderer.find(rasteriser) != std::string_view::npos; });
+}
+
 bool OpenScreen(Screen& screen)
 {
     SDL_Rect usable{0, 0, 0, 0};
@@ -92,6 +119,11 @@ bool OpenScreen(Screen& screen)
         return false;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     screen.renderer = SDL_CreateRenderer(screen.window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (screen.renderer != nullptr && RasterisesInSoftware(screen.renderer)) {
+        SDL_DestroyRenderer(screen.renderer);
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        screen.renderer = SDL_CreateRenderer(screen.window, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (screen.renderer == nullptr)
         return false;
     screen.text = CreateScreenTexture(screen.renderer, kTextScreenWidth, kTextScreenHeight);
@@ -107,22 +139,31 @@ void CloseScreen(Screen& screen)
         SDL_DestroyWindow(screen.window);
 }
 
+// The frame period of the display the window is on.
+uint32_t FramePeriodMs(SDL_Window* window)
+{
+    SDL_DisplayMode mode{};
+    int hz =
+        SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : kUsualRefreshHz;
+    return static_cast<uint32_t>(std::max(1, 1000 / hz));
+}
+
 // The texture showing what the display shows now, freshly filled.
-SDL_Texture* CurrentScreen(Viewer& viewer)
+SDL_Texture* CurrentScreen(Viewer& viewer, BlinkPhase phase)
 {
     if (InGraphicsMode(viewer.machine)) {
         DrawPicture(viewer.machine.window, viewer.pictureRgb);
         SDL_UpdateTexture(viewer.screen.picture, nullptr, viewer.pictureRgb.data(), kScreenWidth * 3);
         return viewer.screen.picture;
     }
-    DrawTextScreen(viewer.machine, BlinkPhaseAt(SDL_GetTicks64()), viewer.textRgb);
+    DrawTextScreen(viewer.machine, phase, viewer.textRgb);
     SDL_UpdateTexture(viewer.screen.text, nullptr, viewer.textRgb.data(), kTextScreenWidth * 3);
     return viewer.screen.text;
 }
 
-void PresentFrame(Viewer& viewer)
+void PresentFrame(Viewer& viewer, BlinkPhase phase)
 {
-    SDL_Texture* texture = CurrentScreen(viewer);
+    SDL_Texture* texture = CurrentScreen(viewer, phase);
     Extent output{0, 0};
     SDL_GetRendererOutputSize(viewer.screen.renderer, &output.width, &output.height);
     Placement place = Letterbox(output, viewer.screen.shape);
@@ -227,6 +268,10 @@ void HandleEvent(Viewer& viewer, const SDL_Event& event)
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE)
             SendCtrlBreak(viewer);
+        else
+            viewer.shown.reset();  // exposed, resized, moved to another display...
+        if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
+            viewer.framePeriodMs = FramePeriodMs(viewer.screen.window);
         break;
     default:
         break;
@@ -234,16 +279,16 @@ void HandleEvent(Viewer& viewer, const SDL_Event& event)
 }
 
 // Handles events until the next frame is due.
-void HandleEventsUntil(Viewer& viewer, uint32_t frameStart)
+void HandleEventsUntil(Viewer& viewer, uint64_t deadline)
 {
     SDL_Event event;
     while (SDL_PollEvent(&event))
         HandleEvent(viewer, event);
     for (;;) {
-        uint32_t elapsed = SDL_GetTicks() - frameStart;
-        if (elapsed >= kShortestFrameMs || ProgramHasEnded(viewer.machine))
+        uint64_t now = SDL_GetTicks64();
+        if (now >= deadline || ProgramHasEnded(viewer.machine))
             return;
-        if (SDL_WaitEventTimeout(&event, static_cast<int>(kShortestFrameMs - elapsed)))
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(deadline - now)))
             HandleEvent(viewer, event);
     }
 }
@@ -256,12 +301,24 @@ void GuardAgainstAStuckProgram(const Viewer& viewer)
     std::_Exit(255);
 }
 
+// A frame only when the screen shows something new (display memory, mode, cursor, blink) or the window
+// asks for one; in between the viewer sleeps in the event wait.
+void PresentIfChanged(Viewer& viewer)
+{
+    ScreenState now = ScreenStateAt(viewer.machine, SDL_GetTicks64());
+    if (viewer.shown == now)
+        return;
+    PresentFrame(viewer, now.phase);
+    viewer.shown = now;
+}
+
+// Looks at display memory once a frame period, as the monitor does.
 void ShowUntilTheProgramEnds(Viewer& viewer)
 {
     while (!ProgramHasEnded(viewer.machine)) {
-        uint32_t frameStart = SDL_GetTicks();
-        PresentFrame(viewer);
-        HandleEventsUntil(viewer, frameStart);
+        uint64_t frameStart = SDL_GetTicks64();
+        PresentIfChanged(viewer);
+        HandleEventsUntil(viewer, frameStart + viewer.framePeriodMs);
         GuardAgainstAStuckProgram(viewer);
     }
 }
@@ -287,6 +344,7 @@ int main()
         return kNoDisplay;
     }
     SDL_StartTextInput();
+    viewer.framePeriodMs = FramePeriodMs(viewer.screen.window);
 
     int exitCode = 0;
     std::thread program{[&] { exitCode = RunProgram(*machine, {.threads = settings.threads}); }};

@@ -61,6 +61,12 @@ BlinkPhase BlinkPhaseAt(uint64_t milliseconds)
     return {(milliseconds / kCursorHalfPeriodMs) % 2 == 0, (milliseconds / kCharacterHalfPeriodMs) % 2 == 0};
 }
 
+ScreenState ScreenStateAt(const Machine& machine, uint64_t milliseconds)
+{
+    bool text = GetVideoMode(machine) != kGraphicsMode;
+    return {DisplayChangeCount(machine), text ? BlinkPhaseAt(milliseconds) : BlinkPhase{true, true}};
+}
+
 void DrawTextScreen(const Machine& machine, BlinkPhase phase, std::span<uint8_t> rgb)
 {
     for (int row = 0; row < kTextRows; ++row) {

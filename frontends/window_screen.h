@@ -20,11 +20,21 @@ inline constexpr int kPictureBytes = kVisibleFrameBytes * 3;
 struct BlinkPhase {
     bool cursorShown;
     bool blinkingCharactersShown;  // characters whose attribute has the blink bit
+    bool operator==(const BlinkPhase&) const = default;
 };
 
 // Blinking as the display adapter does it, by frame count at 70 frames a second: the cursor every 8
 // frames, blinking characters every 16.
 BlinkPhase BlinkPhaseAt(uint64_t milliseconds);
+
+// What decides what the monitor shows: while it stays the same, a new frame would show nothing new.
+struct ScreenState {
+    uint64_t displayChanges;
+    BlinkPhase phase;  // in graphics mode nothing blinks: always the same
+    bool operator==(const ScreenState&) const = default;
+};
+
+ScreenState ScreenStateAt(const Machine& machine, uint64_t milliseconds);
 
 // rgb holds kTextScreenBytes.
 void DrawTextScreen(const Machine& machine, BlinkPhase phase, std::span<uint8_t> rgb);

@@ -144,4 +144,24 @@ TEST(Picture, EachByteThroughTheDefaultPalette)
     }
 }
 
+// The viewer presents a frame only when this changes: with a write, and in text mode with the blink.
+TEST(ScreenState, ChangesWithTheScreenAndInTextModeWithTheBlink)
+{
+    auto machine = std::make_unique<Machine>();
+    const uint64_t cursorShown = 0;
+    const uint64_t cursorHidden = 8 * 1000 / 70 + 1;
+    ScreenState prompt = ScreenStateAt(*machine, cursorShown);
+    EXPECT_EQ(ScreenStateAt(*machine, cursorShown + 50), prompt);
+    EXPECT_NE(ScreenStateAt(*machine, cursorHidden), prompt);
+    WriteTextCell(*machine, 0, 0, {'B', 7});
+    EXPECT_NE(ScreenStateAt(*machine, cursorShown), prompt);
+
+    SetVideoMode(*machine, kGraphicsMode);
+    ScreenState picture = ScreenStateAt(*machine, cursorShown);
+    EXPECT_EQ(ScreenStateAt(*machine, cursorHidden), picture);
+    EXPECT_EQ(ScreenStateAt(*machine, 100000), picture);
+    StoreWindowByte(machine->window, 5, 1);
+    EXPECT_NE(ScreenStateAt(*machine, cursorShown), picture);
+}
+
 }  // namespace
