@@ -59,5 +59,13 @@ HostSettings ReadHostSettings(std::string_view programName)
     settings.aspect = HostVariable("MANDEL48_ASPECT");
     settings.shots = HostVariable("MANDEL48_SHOTS");
     settings.videoDriverChosen = HostVariable("SDL_VIDEODRIVER").has_value();
+    if (const auto bell = HostVariable("MANDEL48_BELL")) {
+        if (*bell == "off" || *bell == "on")
+            settings.bell = *bell == "on";
+        else
+            std::cerr << programName << ": MANDEL48_BELL is \"on\" or \"off\"; the bell is on\n";
+    }
+    if (const auto record = HostVariable("MANDEL48_RECORD"); record && !record->empty())
+        settings.record = record;
     return settings;
 }

@@ -19,6 +19,8 @@ struct HostSettings {
     std::optional<std::string> aspect;  // MANDEL48_ASPECT, for the window to check
     std::optional<std::string> shots;   // MANDEL48_SHOTS: where the window's screenshots go
     bool videoDriverChosen = false;     // SDL_VIDEODRIVER is set: the user chose SDL's driver
+    bool bell = true;                   // MANDEL48_BELL: "on" or "off"
+    std::optional<std::string> record;  // MANDEL48_RECORD: the file the window writes its keys to
 };
 
 // Reads the settings from this process's environment. A value out of range gets one line on standard

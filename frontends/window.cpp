@@ -18,7 +18,9 @@
 
 #include "app/program.h"
 #include "frontends/host.h"
+#include "frontends/key_record.h"
 #include "frontends/png_file.h"
+#include "frontends/window_bell.h"
 #include "frontends/window_keys.h"
 #include "frontends/window_screen.h"
 #include "frontends/window_view.h"
@@ -56,6 +58,9 @@ struct Viewer {
     std::optional<ScreenState> shown =
         std::nullopt;  // what the last frame showed; nothing when the window needs a frame
     uint32_t framePeriodMs = 1000 / kUsualRefreshHz;
+    Bell bell{};
+    uint32_t bellsHeard = 0;  // the bell characters the program has written that have sounded
+    std::optional<KeyRecorder> recorder = std::nullopt;
 };
 
 // SDL falls back to drivers that show nothing when there is no display; those only when asked for.
@@ -149,21 +154,21 @@ uint32_t FramePeriodMs(SDL_Window* window)
 }
 
 // The texture showing what the display shows now, freshly filled.
-SDL_Texture* CurrentScreen(Viewer& viewer, BlinkPhase phase)
+SDL_Texture* CurrentScreen(Viewer& viewer, const Machine& display, BlinkPhase phase)
 {
-    if (InGraphicsMode(viewer.machine)) {
-        DrawPicture(viewer.machine.window, viewer.pictureRgb);
+    if (InGraphicsMode(display)) {
+        DrawPicture(display.window, viewer.pictureRgb);
         SDL_UpdateTexture(viewer.screen.picture, nullptr, viewer.pictureRgb.data(), kScreenWidth * 3);
         return viewer.screen.picture;
     }
-    DrawTextScreen(viewer.machine, phase, viewer.textRgb);
+    DrawTextScreen(display, phase, viewer.textRgb);
     SDL_UpdateTexture(viewer.screen.text, nullptr, viewer.textRgb.data(), kTextScreenWidth * 3);
     return viewer.screen.text;
 }
 
-void PresentFrame(Viewer& viewer, BlinkPhase phase)
+void PresentFrame(Viewer& viewer, const Machine& display, BlinkPhase phase)
 {
-    SDL_Texture* texture = CurrentScreen(viewer, phase);
+    SDL_Texture* texture = CurrentScreen(viewer, display, phase);
     Extent output{0, 0};
     SDL_GetRendererOutputSize(viewer.screen.renderer, &output.width, &output.height);
     Placement place = Letterbox(output, viewer.screen.shape);
@@ -213,9 +218,30 @@ void ToggleFullscreen(const Screen& screen)
     SDL_SetWindowFullscreen(screen.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
+// Every key the program gets from the window goes through here: a full type-ahead buffer beeps, as
+// the PC's keyboard firmware does, and a recorded session writes the key down.
+void HandOver(Viewer& viewer, KeyEntry key, bool ctrlBreak)
+{
+    KeyArrival arrival = ctrlBreak ? PressCtrlBreak(viewer.machine) : TypeKey(viewer.machine, key);
+    if (!arrival.queued)
+        RingBell(viewer.bell, SDL_GetTicks64());
+    if (viewer.recorder)
+        RecordKey(*viewer.recorder, key, ctrlBreak, arrival);
+}
+
+// The program writes the bell character: the beep.
+void SoundTheProgramsBells(Viewer& viewer)
+{
+    uint32_t bells = viewer.machine.bells.load(std::memory_order_relaxed);
+    if (bells != viewer.bellsHeard)
+        RingBell(viewer.bell, SDL_GetTicks64());
+    viewer.bellsHeard = bells;
+    QuietenBell(viewer.bell, SDL_GetTicks64());
+}
+
 void SendCtrlBreak(Viewer& viewer)
 {
-    PressCtrlBreak(viewer.machine);
+    HandOver(viewer, {}, true);
     if (!viewer.breakSent)
         viewer.breakSentAt = SDL_GetTicks();
     viewer.breakSent = true;
@@ -229,7 +255,7 @@ void HandleKeyDown(Viewer& viewer, const SDL_KeyboardEvent& event)
     bool repeat = event.repeat != 0;
     switch (key.action) {
     case WindowKeyAction::Type:
-        TypeKey(viewer.machine, key.key);
+        HandOver(viewer, key.key, false);
         break;
     case WindowKeyAction::CtrlBreak:
         if (!repeat)
@@ -259,7 +285,7 @@ void HandleEvent(Viewer& viewer, const SDL_Event& event)
     case SDL_TEXTINPUT:
         if (!std::exchange(viewer.textReplaced, false)) {
             for (KeyEntry key : MapTextInput(event.text.text))
-                TypeKey(viewer.machine, key);
+                HandOver(viewer, key, false);
         }
         break;
     case SDL_QUIT:
@@ -303,12 +329,12 @@ void GuardAgainstAStuckProgram(const Viewer& viewer)
 
 // A frame only when the screen shows something new (display memory, mode, cursor, blink) or the window
 // asks for one; in between the viewer sleeps in the event wait.
-void PresentIfChanged(Viewer& viewer)
+void PresentIfChanged(Viewer& viewer, const Machine& display)
 {
-    ScreenState now = ScreenStateAt(viewer.machine, SDL_GetTicks64());
+    ScreenState now = ScreenStateAt(display, SDL_GetTicks64());
     if (viewer.shown == now)
         return;
-    PresentFrame(viewer, now.phase);
+    PresentFrame(viewer, display, now.phase);
     viewer.shown = now;
 }
 
@@ -317,9 +343,53 @@ void ShowUntilTheProgramEnds(Viewer& viewer)
 {
     while (!ProgramHasEnded(viewer.machine)) {
         uint64_t frameStart = SDL_GetTicks64();
-        PresentIfChanged(viewer);
+        PresentIfChanged(viewer, viewer.machine);
+        SoundTheProgramsBells(viewer);
         HandleEventsUntil(viewer, frameStart + viewer.framePeriodMs);
         GuardAgainstAStuckProgram(viewer);
+    }
+}
+
+// A key that closes the window after the program's end: any but the window's own and the modifiers
+// alone.
+bool ClosesTheEnding(const SDL_Event& event)
+{
+    if (event.type == SDL_QUIT || (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE))
+        return true;
+    if (event.type != SDL_KEYDOWN || event.key.repeat != 0)
+        return false;
+    SDL_Keycode key = event.key.keysym.sym;
+    bool modifier = key == SDLK_LSHIFT || key == SDLK_RSHIFT || key == SDLK_LCTRL || key == SDLK_RCTRL ||
+        key == SDLK_LALT || key == SDLK_RALT || key == SDLK_LGUI || key == SDLK_RGUI || key == SDLK_MODE;
+    WindowKeyAction action = MapKeyDown(event.key.keysym).action;
+    return !modifier && action != WindowKeyAction::Screenshot && action != WindowKeyAction::ToggleFullscreen;
+}
+
+// The program ended with a message on its standard output (a run-time error, no coprocessor): the
+// window stays on the last screen with the message where the PC's console would put it, until a key
+// or closing the window. The program's display memory, its exit code and the dumps are untouched.
+void ShowTheEnding(Viewer& viewer, const std::string& output, int exitCode)
+{
+    auto overlay = std::make_unique<Machine>();
+    ShowStandardOutput(viewer.machine, output, *overlay);
+    std::string title = "mandel48: the program ended with code " + std::to_string(exitCode);
+    SDL_SetWindowTitle(viewer.screen.window, title.c_str());
+    viewer.shown.reset();
+    for (;;) {
+        uint64_t frameStart = SDL_GetTicks64();
+        PresentIfChanged(viewer, *overlay);
+        QuietenBell(viewer.bell, frameStart);
+        SDL_Event event;
+        while (SDL_WaitEventTimeout(&event, static_cast<int>(viewer.framePeriodMs))) {
+            if (ClosesTheEnding(event))
+                return;
+            if (event.type == SDL_KEYDOWN)
+                HandleKeyDown(viewer, event.key);  // the window's own keys still work
+            else if (event.type == SDL_WINDOWEVENT)
+                viewer.shown.reset();
+            if (SDL_GetTicks64() - frameStart >= viewer.framePeriodMs)
+                break;
+        }
     }
 }
 
@@ -345,12 +415,20 @@ int main()
     }
     SDL_StartTextInput();
     viewer.framePeriodMs = FramePeriodMs(viewer.screen.window);
+    viewer.bell.enabled = settings.bell;
+    if (settings.record)
+        viewer.recorder = OpenKeyRecorder(*settings.record);
 
     int exitCode = 0;
     std::thread program{[&] { exitCode = RunProgram(*machine, {.threads = settings.threads}); }};
     ShowUntilTheProgramEnds(viewer);
     program.join();
+    if (!machine->standardOutput.empty())
+        ShowTheEnding(viewer, machine->standardOutput, exitCode);
 
+    if (viewer.recorder)
+        CloseKeyRecorder(*viewer.recorder);
+    CloseBell(viewer.bell);
     CloseScreen(viewer.screen);
     SDL_Quit();
     return exitCode;

@@ -67,6 +67,20 @@ ScreenState ScreenStateAt(const Machine& machine, uint64_t milliseconds)
     return {DisplayChangeCount(machine), text ? BlinkPhaseAt(milliseconds) : BlinkPhase{true, true}};
 }
 
+void ShowStandardOutput(const Machine& machine, std::string_view output, Machine& overlay)
+{
+    constexpr uint8_t kConsoleColour = 7;  // the teletype's colour in graphics mode: light grey
+    overlay.videoMode.store(GetVideoMode(machine));
+    for (int i = 0; i < kFrameBytes; ++i)
+        overlay.window.bytes[i].store(machine.window.bytes[i].load(std::memory_order_relaxed));
+    for (size_t i = 0; i < machine.textCells.size(); ++i)
+        overlay.textCells[i].store(machine.textCells[i].load(std::memory_order_relaxed));
+    overlay.reportedTextRows.store(machine.reportedTextRows.load());
+    SetCursorPosition(overlay, GetCursorPosition(machine));
+    for (char character : output)
+        WriteTeletype(overlay, static_cast<uint8_t>(character), kConsoleColour);
+}
+
 void DrawTextScreen(const Machine& machine, BlinkPhase phase, std::span<uint8_t> rgb)
 {
     for (int row = 0; row < kTextRows; ++row) {

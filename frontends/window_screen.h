@@ -7,6 +7,8 @@
 #include <span>
 #include <string>
 
+#include <string_view>
+
 #include "machine/machine.h"
 
 inline constexpr int kCellWidth = 8;
@@ -35,6 +37,11 @@ struct ScreenState {
 };
 
 ScreenState ScreenStateAt(const Machine& machine, uint64_t milliseconds);
+
+// What the PC's console shows after the program wrote to its standard output and ended: the text put
+// at the cursor by the teletype over what the display showed, as DOS would, in the colour DOS gives
+// it. The overlay is the front-end's own copy: the program's display memory stays as it is.
+void ShowStandardOutput(const Machine& machine, std::string_view output, Machine& overlay);
 
 // rgb holds kTextScreenBytes.
 void DrawTextScreen(const Machine& machine, BlinkPhase phase, std::span<uint8_t> rgb);

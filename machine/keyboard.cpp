@@ -14,6 +14,7 @@ struct KeyboardState {
     int head = 0;
     int count = 0;
     bool programWaitsForKey = false;
+    uint32_t testsSinceRead = 0;
     KeyboardObserver observer;
     std::atomic<bool>* breakHook = nullptr;  // the installed Ctrl-Break handler's flag
 };
@@ -49,14 +50,16 @@ void WaitForKey(KeyboardState& keyboard, std::unique_lock<std::mutex>& lock, Key
     keyboard.programWaitsForKey = false;
 }
 
-bool QueueKey(KeyboardState& keyboard, KeyEntry key)
+KeyArrival QueueKey(KeyboardState& keyboard, KeyEntry key)
 {
+    KeyArrival arrival{false, keyboard.programWaitsForKey, keyboard.count, keyboard.testsSinceRead};
     if (keyboard.count == kTypeAheadCapacity)
-        return false;
+        return arrival;
     keyboard.typeAhead[(keyboard.head + keyboard.count) % kTypeAheadCapacity] = key;
     ++keyboard.count;
     keyboard.changed.notify_all();
-    return true;
+    arrival.queued = true;
+    return arrival;
 }
 
 }  // namespace
@@ -70,6 +73,7 @@ std::optional<KeyEntry> TestForKey(Machine& machine)
     Observe(machine, KeyboardCall::Test);
     KeyboardState& keyboard = *machine.keyboard;
     std::lock_guard lock{keyboard.lock};
+    ++keyboard.testsSinceRead;
     if (keyboard.count == 0)
         return std::nullopt;
     return keyboard.typeAhead[keyboard.head];
@@ -84,6 +88,7 @@ KeyEntry ReadKey(Machine& machine)
     KeyEntry key = keyboard.typeAhead[keyboard.head];
     keyboard.head = (keyboard.head + 1) % kTypeAheadCapacity;
     --keyboard.count;
+    keyboard.testsSinceRead = 0;
     return key;
 }
 
@@ -105,7 +110,7 @@ void WaitIdle(Machine& machine)
 
 void SetKeyboardObserver(Machine& machine, KeyboardObserver observer) { machine.keyboard->observer = observer; }
 
-bool TypeKey(Machine& machine, KeyEntry key)
+KeyArrival TypeKey(Machine& machine, KeyEntry key)
 {
     KeyboardState& keyboard = *machine.keyboard;
     std::lock_guard lock{keyboard.lock};
@@ -121,13 +126,13 @@ bool TypeAheadEmpty(Machine& machine)
 
 // The hook is run under the lock, so once SetBreakHook has removed it no press can still reach the
 // program's flag.
-void PressCtrlBreak(Machine& machine)
+KeyArrival PressCtrlBreak(Machine& machine)
 {
     KeyboardState& keyboard = *machine.keyboard;
     std::lock_guard lock{keyboard.lock};
     if (keyboard.breakHook != nullptr)
         keyboard.breakHook->store(true);
-    QueueKey(keyboard, kBreakEntry);
+    return QueueKey(keyboard, kBreakEntry);
 }
 
 void SetBreakHook(Machine& machine, std::atomic<bool>* flag)

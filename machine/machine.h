@@ -157,9 +157,16 @@ void WaitIdle(Machine& machine);  // returns once a key is waiting (or after a s
 
 // Keyboard, the front-end's side.
 void SetKeyboardObserver(Machine& machine, KeyboardObserver observer);  // {} removes it
-bool TypeKey(Machine& machine, KeyEntry key);  // false when the buffer is full and the key is dropped
+// Where the program stood when a key arrived, for a front-end that records the keys it hands over.
+struct KeyArrival {
+    bool queued = false;          // false when the buffer was full and the key is dropped
+    bool programWaited = false;   // the program was waiting for a key
+    int keysAhead = 0;            // keys waiting before this one
+    uint32_t testsSinceRead = 0;  // the program's tests for a waiting key since it last took one
+};
+KeyArrival TypeKey(Machine& machine, KeyEntry key);
 bool TypeAheadEmpty(Machine& machine);
-void PressCtrlBreak(Machine& machine);  // runs the break hook, then queues the break entry
+KeyArrival PressCtrlBreak(Machine& machine);  // runs the break hook, then queues the break entry
 bool ProgramWaitsForKey(Machine& machine);
 void WaitUntilProgramWaitsForKey(Machine& machine);  // or until the program has ended
 

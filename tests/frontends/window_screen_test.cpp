@@ -164,4 +164,39 @@ TEST(ScreenState, ChangesWithTheScreenAndInTextModeWithTheBlink)
     EXPECT_NE(ScreenStateAt(*machine, cursorShown), picture);
 }
 
+// The message the program wrote before it ended goes on the front-end's copy at the cursor, as the
+// console's teletype puts it; the program's display stays as it was.
+TEST(StandardOutputOverlay, TheMessageGoesAtTheCursorOfACopy)
+{
+    auto machine = std::make_unique<Machine>();
+    WriteTextCell(*machine, 0, 0, {'B', 7});
+    SetCursorPosition(*machine, {1, 0});
+    auto overlay = std::make_unique<Machine>();
+    ShowStandardOutput(*machine, "Err.\r\n", *overlay);
+    EXPECT_EQ(ReadTextCell(*overlay, 0, 0), (TextCell{'B', 7}));
+    EXPECT_EQ(ReadTextCell(*overlay, 1, 0), (TextCell{'E', 7}));
+    EXPECT_EQ(ReadTextCell(*overlay, 1, 3), (TextCell{'.', 7}));
+    EXPECT_EQ(GetCursorPosition(*overlay), (CursorPosition{2, 0}));
+    EXPECT_EQ(ReadTextCell(*machine, 1, 0), (TextCell{' ', 7}));
+    EXPECT_EQ(GetCursorPosition(*machine), (CursorPosition{1, 0}));
+
+    SetVideoMode(*machine, kGraphicsMode);
+    StoreWindowByte(machine->window, 100 * kScreenWidth + 100, 42);
+    uint64_t changes = DisplayChangeCount(*machine);
+    ShowStandardOutput(*machine, "R", *overlay);
+    EXPECT_TRUE(InGraphicsMode(*overlay));
+    EXPECT_EQ(overlay->window.bytes[100 * kScreenWidth + 100].load(), 42);
+    int lit = 0;
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            uint8_t pixel = overlay->window.bytes[y * kScreenWidth + x].load();
+            EXPECT_TRUE(pixel == 0 || pixel == 7);
+            lit += pixel == 7;
+            EXPECT_EQ(machine->window.bytes[y * kScreenWidth + x].load(), 0);
+        }
+    }
+    EXPECT_GT(lit, 0);
+    EXPECT_EQ(DisplayChangeCount(*machine), changes);
+}
+
 }  // namespace

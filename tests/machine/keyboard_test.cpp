@@ -16,8 +16,8 @@ KeyEntry Key(int character) { return {static_cast<uint8_t>(character), static_ca
 
 TEST_F(KeyboardTest, KeysComeOutInTheOrderTyped)
 {
-    ASSERT_TRUE(TypeKey(machine, {'a', 30}));
-    ASSERT_TRUE(TypeKey(machine, {0, 71}));
+    ASSERT_TRUE(TypeKey(machine, {'a', 30}).queued);
+    ASSERT_TRUE(TypeKey(machine, {0, 71}).queued);
     EXPECT_EQ(ReadKey(machine), (KeyEntry{'a', 30}));
     EXPECT_EQ(ReadKey(machine), (KeyEntry{0, 71}));
     EXPECT_EQ(TestForKey(machine), std::nullopt);
@@ -26,8 +26,8 @@ TEST_F(KeyboardTest, KeysComeOutInTheOrderTyped)
 TEST_F(KeyboardTest, AFullBufferDropsTheSixteenthKey)
 {
     for (int i = 0; i < kTypeAheadCapacity; ++i)
-        ASSERT_TRUE(TypeKey(machine, Key('a' + i))) << i;
-    EXPECT_FALSE(TypeKey(machine, Key('z')));
+        ASSERT_TRUE(TypeKey(machine, Key('a' + i)).queued) << i;
+    EXPECT_FALSE(TypeKey(machine, Key('z')).queued);
     for (int i = 0; i < kTypeAheadCapacity; ++i)
         EXPECT_EQ(ReadKey(machine), Key('a' + i)) << i;
     EXPECT_EQ(TestForKey(machine), std::nullopt);
@@ -36,8 +36,8 @@ TEST_F(KeyboardTest, AFullBufferDropsTheSixteenthKey)
 TEST_F(KeyboardTest, TheRingWrapsAround)
 {
     for (int round = 0; round < 3 * kTypeAheadCapacity; ++round) {
-        ASSERT_TRUE(TypeKey(machine, Key(round)));
-        ASSERT_TRUE(TypeKey(machine, Key(round + 100)));
+        ASSERT_TRUE(TypeKey(machine, Key(round)).queued);
+        ASSERT_TRUE(TypeKey(machine, Key(round + 100)).queued);
         EXPECT_EQ(ReadKey(machine), Key(round));
         EXPECT_EQ(ReadKey(machine), Key(round + 100));
     }
@@ -149,3 +149,26 @@ TEST_F(KeyboardTest, EnvironmentStandardOutputAndCoprocessor)
 }
 
 }  // namespace
+
+// A front-end that records its keys learns where the program stood: how often it has tested for a key
+// since it last took one (the blocks of a picture), and the keys already waiting.
+TEST_F(KeyboardTest, AnArrivalSaysWhereTheProgramStood)
+{
+    KeyArrival first = TypeKey(machine, Key('a'));
+    EXPECT_EQ(first.testsSinceRead, 0u);
+    EXPECT_EQ(first.keysAhead, 0);
+    EXPECT_FALSE(first.programWaited);
+    ReadKey(machine);
+    for (int i = 0; i < 5; ++i)
+        TestForKey(machine);
+    KeyArrival during = TypeKey(machine, Key('b'));
+    EXPECT_EQ(during.testsSinceRead, 5u);
+    EXPECT_EQ(during.keysAhead, 0);
+    TestForKey(machine);
+    KeyArrival behind = PressCtrlBreak(machine);
+    EXPECT_TRUE(behind.queued);
+    EXPECT_EQ(behind.testsSinceRead, 6u);
+    EXPECT_EQ(behind.keysAhead, 1);
+    ReadKey(machine);
+    EXPECT_EQ(TypeKey(machine, Key('c')).testsSinceRead, 0u);
+}

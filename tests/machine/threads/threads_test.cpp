@@ -19,7 +19,7 @@ void TypeWhenAsked(Machine& machine, KeyEntry key)
             break;
         std::this_thread::yield();
     }
-    EXPECT_TRUE(TypeKey(machine, key));
+    EXPECT_TRUE(TypeKey(machine, key).queued);
 }
 
 TEST(MachineThreads, AFrontEndTypesWhileTheProgramWaitsAndDraws)

@@ -1,0 +1,31 @@
+#pragma once
+
+// A session becomes a key script: the viewer writes every key it hands the program, in the headless
+// runner's syntax, so that mandel48-headless replays the session to the same pictures.
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "frontends/key_script.h"
+#include "machine/machine.h"
+
+// The script key that gives the program the key at the same moment. One that came while the program
+// waited for a key is plain. One that came while it worked (a picture being drawn) is {after N}, N the
+// program's tests for a key since it took the last one, so the replay stops the picture at the same
+// block. One behind keys still waiting is {after 0}: the program meets it at its first test after
+// taking those, or when it next waits.
+ScriptKey RecordedKey(KeyEntry key, bool ctrlBreak, KeyArrival arrival);
+
+struct KeyRecorder {
+    std::FILE* file = nullptr;
+};
+
+// Nothing, with a line on standard error, when the file cannot be written.
+std::optional<KeyRecorder> OpenKeyRecorder(const std::string& path);
+
+// Written at once, so that the script is whole however the viewer ends. Dropped keys are not
+// recorded: the program never got them.
+void RecordKey(KeyRecorder& recorder, KeyEntry key, bool ctrlBreak, const KeyArrival& arrival);
+
+void CloseKeyRecorder(KeyRecorder& recorder);

@@ -1,0 +1,94 @@
+// A session typed from another thread at whatever moments the thread's timing gives, recorded as the
+// viewer records it, replays headlessly to the same display memory byte for byte: the keys that
+// stopped pictures stop them at the same blocks (every pan paints over what the stopped pictures left,
+// and the last picture is stopped by the ending key).
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/program.h"
+#include "frontends/headless_run.h"
+#include "frontends/key_record.h"
+#include "frontends/key_script.h"
+
+namespace {
+
+struct Typing {
+    KeyEntry key;
+    bool ctrlBreak;
+    int pauseMicroseconds;  // before the key
+};
+
+std::string RecordLiveSession(Machine& machine, const std::vector<Typing>& typing)
+{
+    std::string script;
+    std::thread program{[&] { RunProgram(machine, {.threads = 2}); }};
+    for (const Typing& step : typing) {
+        std::this_thread::sleep_for(std::chrono::microseconds(step.pauseMicroseconds));
+        if (ProgramHasEnded(machine))
+            break;
+        KeyArrival arrival = step.ctrlBreak ? PressCtrlBreak(machine) : TypeKey(machine, step.key);
+        if (arrival.queued)
+            script += ScriptKeyText(RecordedKey(step.key, step.ctrlBreak, arrival)).value();
+    }
+    program.join();
+    return script;
+}
+
+std::vector<uint8_t> WindowBytes(const Machine& machine)
+{
+    std::vector<uint8_t> bytes(kFrameBytes);
+    for (int i = 0; i < kFrameBytes; ++i)
+        bytes[i] = machine.window.bytes[i].load();
+    return bytes;
+}
+
+// The limit, then keys that pan, zoom and redraw with pauses that land some keys during pictures and
+// some after, then the ending.
+std::vector<Typing> ASession(std::mt19937& random, KeyEntry ending, bool ctrlBreak)
+{
+    std::vector<Typing> typing;
+    for (char character : std::string{"2000\r"})
+        typing.push_back({{static_cast<uint8_t>(character), character == '\r' ? uint8_t{0x1C} : uint8_t{0}}, false, 0});
+    const std::string keys = "+6x4+-8+2+6+66";
+    std::uniform_int_distribution<int> within{0, 4000};
+    std::bernoulli_distribution pictureFinishes{0.2};
+    auto pause = [&] { return pictureFinishes(random) ? 60000 : within(random); };
+    for (char character : keys)
+        typing.push_back({{static_cast<uint8_t>(character), 0}, false, pause()});
+    typing.push_back({{'+', 0}, false, within(random)});
+    typing.push_back({ending, ctrlBreak, within(random)});
+    return typing;
+}
+
+TEST(RecordReplay, ARecordedSessionReplaysToTheSameDisplay)
+{
+    std::mt19937 random{20261222};
+    const struct {
+        const char* name;
+        KeyEntry key;
+        bool ctrlBreak;
+    } endings[] = {{"Esc", {27, 1}, false}, {"Ctrl-Break", {0, 0}, true}};
+    for (int round = 0; round < 6; ++round) {
+        const auto& ending = endings[round % 2];
+        auto live = std::make_unique<Machine>();
+        std::string script = RecordLiveSession(*live, ASession(random, ending.key, ending.ctrlBreak));
+        ASSERT_TRUE(ProgramHasEnded(*live));
+
+        ParsedScript parsed = ParseKeyScript(script);
+        ASSERT_FALSE(parsed.error) << script;
+        auto replayed = std::make_unique<Machine>();
+        int status = RunScripted(*replayed, parsed.keys, {.threads = 2}, {});
+        EXPECT_EQ(status, ProgramExitCode(*live)) << ending.name << ": " << script;
+        EXPECT_EQ(WindowBytes(*replayed), WindowBytes(*live)) << ending.name << ": " << script;
+        EXPECT_EQ(GetVideoMode(*replayed), GetVideoMode(*live)) << script;
+    }
+}
+
+}  // namespace

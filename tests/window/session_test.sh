@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# The viewer's sessions in a real X window: an ending with a message stays on the screen until a key,
+# a recorded session replays headlessly to the viewer's pictures, and a full type-ahead buffer beeps
+# (through SDL's disk audio driver, which writes what it plays to a file) unless the bell is off.
+set -u
+viewer=$1
+headless=$2
+close_window=$3
+
+source "$(dirname "$0")/window_lib.sh"
+
+# Waits until the window's title is the text; sets title.
+wait_title() {  # text
+    for _ in $(seq 50); do
+        title=$(xdotool getwindowname "$window" 2>/dev/null)
+        [ "$title" = "$1" ] && return
+        sleep 0.1
+    done
+}
+
+# Takes screenshots until two in a row are the same file: the picture is complete. Adds it to
+# finished.
+finished=()
+wait_finished_picture() {  # run
+    local previous=
+    for _ in $(seq 40); do
+        take_screenshot "$1"
+        [ -n "$previous" ] && cmp -s "$shot" "$previous" && finished+=("$shot") && return
+        previous=$shot
+        sleep 0.5
+    done
+    fail "$1: the picture did not settle"
+}
+
+# How many bytes of a sound file are not silence.
+sounding_bytes() {  # file
+    [ -f "$1" ] || { echo 0; return; }
+    od -An -v -tu1 "$1" | tr -s ' ' '\n' | grep -cv '^0*$'
+}
+
+# Run 1: a limit that is not a number. The window stays with the message under the prompt and the
+# exit code in its title; a key then closes it with that exit code.
+start_viewer ending
+xdotool type --delay 30 abc
+xdotool key Return
+wait_title "mandel48: the program ended with code 106"
+[ "$title" = "mandel48: the program ended with code 106" ] || fail "run-time error: the title is \"$title\""
+sleep 0.5
+kill -0 "$viewer_pid" 2>/dev/null || fail "run-time error: the window did not stay"
+grep -q "^Runtime error 106 at " "$work/ending.out" || fail "run-time error: standard output $(cat "$work/ending.out")"
+import -window "$window" "$work/ending-window.png"
+lit=$(convert "$work/ending-window.png" -crop 640x24+0+16 +repage -threshold 50% -format '%[fx:mean]' info:)
+awk -v lit="$lit" 'BEGIN { exit !(lit > 0.01) }' || fail "run-time error: nothing shown under the prompt"
+xdotool key space
+wait_viewer
+[ "$status" -eq 106 ] || fail "run-time error: exit $status after a key, expected 106"
+
+# Run 2: the same ending, closed by closing the window.
+start_viewer ending-closed
+xdotool type --delay 30 '$'
+xdotool key Return
+wait_title "mandel48: the program ended with code 106"
+"$close_window" "$window" || fail "could not send the close message"
+wait_viewer
+[ "$status" -eq 106 ] || fail "closing after the run-time error: exit $status, expected 106"
+
+# Run 3: a session recorded, keys typed while pictures are drawn among them, then replayed headlessly.
+# Each picture the viewer showed complete is one the replay drew, and the last is the replay's last.
+start_viewer record MANDEL48_RECORD="$work/session.keys"
+xdotool type --delay 30 32767
+xdotool key Return
+wait_finished_picture record
+xdotool type --delay 2 '+6+4-'
+wait_finished_picture record
+xdotool type --delay 1 '8+2+6'
+wait_finished_picture record
+xdotool key Escape
+wait_viewer
+[ "$status" -eq 0 ] || fail "recording: exit $status, expected 0"
+grep -q '{after [0-9]*}' "$work/session.keys" || fail "recording: no key arrived during a picture: $(cat "$work/session.keys")"
+"$headless" --keys-file "$work/session.keys" --shots "$work/replay" >/dev/null 2>"$work/replay.err"
+replayed=$?
+[ "$replayed" -eq 0 ] || fail "replay: exit $replayed: $(cat "$work/replay.err")"
+for picture in "${finished[@]}"; do
+    found=
+    for replay in "$work"/replay/*.png; do cmp -s "$picture" "$replay" && found=1 && break; done
+    [ -n "$found" ] || fail "replay: the viewer's $(basename "$picture") is none of the replay's pictures"
+done
+last_replay=$(find "$work/replay" -name '*.png' | sort | tail -n 1)
+cmp -s "$shot" "$last_replay" || fail "replay: the last picture differs from the viewer's"
+
+# Keys hammered while pictures are drawn fill the type-ahead buffer; sets sound to how much of what
+# the viewer played was not silence.
+hammer_keys() {  # run, then settings as NAME=VALUE
+    local run=$1
+    shift
+    start_viewer "$run" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/$run.raw" "$@"
+    xdotool type --delay 30 32767
+    xdotool key Return
+    sleep 0.5
+    xdotool type --delay 0 "$(printf '6%.0s' $(seq 200))"
+    sleep 0.5
+    xdotool key Escape
+    wait_viewer
+    sound=$(sounding_bytes "$work/$run.raw")
+}
+
+# Run 4: the bell sounds; run 5: not with MANDEL48_BELL=off.
+hammer_keys bell
+[ "$sound" -gt 0 ] || fail "bell: nothing sounded"
+hammer_keys quiet MANDEL48_BELL=off
+[ "$sound" -eq 0 ] || fail "bell off: the bell sounded"
+
+# A setting the viewer does not know is named on standard error, and the viewer goes on.
+start_viewer bad-bell MANDEL48_BELL=loud
+xdotool key Escape
+wait_viewer
+grep -qx 'mandel48: MANDEL48_BELL is "on" or "off"; the bell is on' "$work/bad-bell.err" ||
+    fail "MANDEL48_BELL=loud: standard error $(cat "$work/bad-bell.err")"
+
+[ "$failures" -eq 0 ] && echo "window sessions: all passed"
+exit $((failures > 0))
