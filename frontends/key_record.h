@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "frontends/key_script.h"
 #include "machine/machine.h"
@@ -17,15 +18,26 @@
 // taking those, or when it next waits.
 ScriptKey RecordedKey(KeyEntry key, bool ctrlBreak, KeyArrival arrival);
 
+enum class SessionChange : uint8_t { None, Appended, Replaced };
+
+// Adds a key the program got to the session. A key dropped by a full buffer never reached the
+// program: None. Ctrl-Break acts at once, not in its turn: the program ends at its next read, and the
+// keys still waiting are lost with the first of them. A replay delivers keys one at a time, so the
+// break takes the place of those keys, even when the full buffer dropped its entry: Replaced.
+SessionChange AddToSession(std::vector<ScriptKey>& session, KeyEntry key, bool ctrlBreak, KeyArrival arrival);
+
+std::string SessionScript(const std::vector<ScriptKey>& session);
+
 struct KeyRecorder {
+    std::string path;
     std::FILE* file = nullptr;
+    std::vector<ScriptKey> session;
 };
 
 // Nothing, with a line on standard error, when the file cannot be written.
 std::optional<KeyRecorder> OpenKeyRecorder(const std::string& path);
 
-// Written at once, so that the script is whole however the viewer ends. Dropped keys are not
-// recorded: the program never got them.
-void RecordKey(KeyRecorder& recorder, KeyEntry key, bool ctrlBreak, const KeyArrival& arrival);
+// Written at once, so that the script is whole however the viewer ends.
+void RecordKey(KeyRecorder& recorder, KeyEntry key, bool ctrlBreak, KeyArrival arrival);
 
 void CloseKeyRecorder(KeyRecorder& recorder);

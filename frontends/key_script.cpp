@@ -46,6 +46,26 @@ std::optional<ScriptKey> LookUpName(std::string_view name)
     return ScriptKey{*entry};
 }
 
+// The name, with the one modifier it takes, of the key that gives the code.
+std::optional<std::string> NameOfCode(KeyEntry code)
+{
+    for (int index = 0; index < kPcKeyCount; ++index) {
+        auto key = static_cast<PcKey>(index);
+        if (PcKeyEntry(key, kNoModifiers) == code)
+            return std::string{PcKeyName(key)};
+        for (const auto& modifier : kModifierNames) {
+            PcModifiers held;
+            held.*modifier.flag = true;
+            if (PcKeyEntry(key, held) == code) {
+                std::string name{modifier.prefix};
+                name += PcKeyName(key);
+                return name;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<uint32_t> AfterCount(std::string_view name)
 {
     constexpr std::string_view kAfter = "after ";
@@ -160,12 +180,19 @@ ParsedScript ParseKeyScript(std::string_view script) { return Parser{script}.Run
 std::optional<std::string> ScriptKeyText(const ScriptKey& key)
 {
     std::string text;
-    if (key.afterBlocks)
-        text = "{after " + std::to_string(*key.afterBlocks) + "}";
-    if (key.ctrlBreak)
-        return text + "{Ctrl-Break}";
-    if (key.key == kPcEnter)
-        return text + "\n";
+    if (key.afterBlocks) {
+        text += "{after ";
+        text += std::to_string(*key.afterBlocks);
+        text += '}';
+    }
+    if (key.ctrlBreak) {
+        text += "{Ctrl-Break}";
+        return text;
+    }
+    if (key.key == kPcEnter) {
+        text += '\n';
+        return text;
+    }
     if (key.key.scanCode == 0 && key.key.character >= 32) {
         if (key.key.character == '{' || key.key.character == '}')
             text += static_cast<char>(key.key.character);
@@ -185,4 +212,12 @@ std::optional<std::string> ScriptKeyText(const ScriptKey& key)
         }
     }
     return std::nullopt;
+
+    auto name = NameOfCode(key.key);
+    if (!name)
+        return std::nullopt;
+    text += '{';
+    text += *name;
+    text += '}';
+    return text;
 }

@@ -25,4 +25,22 @@ TEST(KeyRecord, TheProgramsStateGivesTheKeysPause)
         EXPECT_EQ(ScriptKeyText(RecordedKey({'+', 0}, c.ctrlBreak, c.arrival)), c.text) << c.name;
 }
 
+// Ctrl-Break ends the program at its next read, whatever is still waiting: in the session it takes
+// the place of the waiting keys, at the first one's moment, even when the full buffer dropped its entry.
+TEST(KeyRecord, CtrlBreakTakesThePlaceOfTheKeysStillWaiting)
+{
+    std::vector<ScriptKey> session;
+    EXPECT_EQ(AddToSession(session, {'1', 0}, false, {true, true, 0, 0}), SessionChange::Appended);
+    EXPECT_EQ(AddToSession(session, {'+', 0}, false, {true, false, 0, 77}), SessionChange::Appended);
+    EXPECT_EQ(AddToSession(session, {'6', 0}, false, {true, false, 1, 80}), SessionChange::Appended);
+    EXPECT_EQ(AddToSession(session, {'6', 0}, false, {false, false, 15, 80}), SessionChange::None);
+    EXPECT_EQ(SessionScript(session), "1{after 77}+{after 0}6");
+    EXPECT_EQ(AddToSession(session, {}, true, {false, false, 2, 90}), SessionChange::Replaced);
+    EXPECT_EQ(SessionScript(session), "1{after 77}{Ctrl-Break}");
+
+    std::vector<ScriptKey> alone{{{'1', 0}}};
+    EXPECT_EQ(AddToSession(alone, {}, true, {true, false, 0, 12}), SessionChange::Appended);
+    EXPECT_EQ(SessionScript(alone), "1{after 12}{Ctrl-Break}");
+}
+
 }  // namespace

@@ -64,6 +64,15 @@ wait_title "mandel48: the program ended with code 106"
 wait_viewer
 [ "$status" -eq 106 ] || fail "closing after the run-time error: exit $status, expected 106"
 
+# Run 2b: no coprocessor ("87" says so): the message, code 255 in the title, Enter closes.
+start_viewer no-coprocessor 87=N
+wait_title "mandel48: the program ended with code 255"
+[ "$title" = "mandel48: the program ended with code 255" ] || fail "no coprocessor: the title is \"$title\""
+grep -q "^Numeric co-processor required" "$work/no-coprocessor.out" || fail "no coprocessor: standard output"
+xdotool key Return
+wait_viewer
+[ "$status" -eq 255 ] || fail "no coprocessor: exit $status after a key, expected 255"
+
 # Run 3: a session recorded, keys typed while pictures are drawn among them, then replayed headlessly.
 # Each picture the viewer showed complete is one the replay drew, and the last is the replay's last.
 start_viewer record MANDEL48_RECORD="$work/session.keys"

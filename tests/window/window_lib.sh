@@ -40,7 +40,7 @@ start_viewer() {  # name of the run, then settings as NAME=VALUE
     # A background job of a script starts with SIGINT ignored; the viewer is to get it as from a terminal.
     env --default-signal=INT MANDEL48_SHOTS="$work/$run" "$@" "$viewer" >"$work/$run.out" 2>"$work/$run.err" &
     viewer_pid=$!
-    window=$(timeout 10 xdotool search --sync --onlyvisible --name '^mandel48$' | head -n 1)
+    window=$(timeout 10 xdotool search --sync --onlyvisible --name '^mandel48' | head -n 1)
     [ -n "$window" ] || { echo "FAIL: no window appeared: $(cat "$work/$run.err")"; exit 1; }
     xdotool windowfocus --sync "$window"
     sleep 0.3

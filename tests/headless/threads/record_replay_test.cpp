@@ -27,18 +27,22 @@ struct Typing {
 
 std::string RecordLiveSession(Machine& machine, const std::vector<Typing>& typing)
 {
-    std::string script;
+    std::vector<ScriptKey> session;
     std::thread program{[&] { RunProgram(machine, {.threads = 2}); }};
-    for (const Typing& step : typing) {
+    for (size_t i = 0; i < typing.size(); ++i) {
+        const Typing& step = typing[i];
         std::this_thread::sleep_for(std::chrono::microseconds(step.pauseMicroseconds));
-        if (ProgramHasEnded(machine))
-            break;
-        KeyArrival arrival = step.ctrlBreak ? PressCtrlBreak(machine) : TypeKey(machine, step.key);
-        if (arrival.queued)
-            script += ScriptKeyText(RecordedKey(step.key, step.ctrlBreak, arrival)).value();
+        // A key dropped by a full buffer is lost, as on a PC; the ending is pressed until it is taken.
+        for (bool taken = false; !taken && !ProgramHasEnded(machine);) {
+            KeyArrival arrival = step.ctrlBreak ? PressCtrlBreak(machine) : TypeKey(machine, step.key);
+            taken = AddToSession(session, step.key, step.ctrlBreak, arrival) != SessionChange::None ||
+                i + 1 < typing.size();
+            if (!taken)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
     program.join();
-    return script;
+    return SessionScript(session);
 }
 
 std::vector<uint8_t> WindowBytes(const Machine& machine)
@@ -51,10 +55,10 @@ std::vector<uint8_t> WindowBytes(const Machine& machine)
 
 // The limit, then keys that pan, zoom and redraw with pauses that land some keys during pictures and
 // some after, then the ending.
-std::vector<Typing> ASession(std::mt19937& random, KeyEntry ending, bool ctrlBreak)
+std::vector<Typing> ASession(std::mt19937& random, KeyEntry ending, bool ctrlBreak, bool endingAtOnce)
 {
     std::vector<Typing> typing;
-    for (char character : std::string{"2000\r"})
+    for (char character : std::string{"1000\r"})
         typing.push_back({{static_cast<uint8_t>(character), character == '\r' ? uint8_t{0x1C} : uint8_t{0}}, false, 0});
     const std::string keys = "+6x4+-8+2+6+66";
     std::uniform_int_distribution<int> within{0, 4000};
@@ -63,7 +67,7 @@ std::vector<Typing> ASession(std::mt19937& random, KeyEntry ending, bool ctrlBre
     for (char character : keys)
         typing.push_back({{static_cast<uint8_t>(character), 0}, false, pause()});
     typing.push_back({{'+', 0}, false, within(random)});
-    typing.push_back({ending, ctrlBreak, within(random)});
+    typing.push_back({ending, ctrlBreak, endingAtOnce ? 0 : within(random)});
     return typing;
 }
 
@@ -78,7 +82,7 @@ TEST(RecordReplay, ARecordedSessionReplaysToTheSameDisplay)
     for (int round = 0; round < 6; ++round) {
         const auto& ending = endings[round % 2];
         auto live = std::make_unique<Machine>();
-        std::string script = RecordLiveSession(*live, ASession(random, ending.key, ending.ctrlBreak));
+        std::string script = RecordLiveSession(*live, ASession(random, ending.key, ending.ctrlBreak, round < 2));
         ASSERT_TRUE(ProgramHasEnded(*live));
 
         ParsedScript parsed = ParseKeyScript(script);
