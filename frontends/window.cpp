@@ -33,6 +33,13 @@ constexpr int kNoDisplay = 1;
 // The display's refresh when it does not say.
 constexpr int kUsualRefreshHz = 60;
 
+// Once the screen has been still this long, the viewer looks at it less often than every frame: in
+// text mode at the cursor's next blink, in graphics mode this often. Keys and window events wake it
+// at once, and the program changes the screen only after keys, so the first frame of a change is
+// late only when a picture's drawing pauses that long.
+constexpr uint64_t kStillAfterMs = 1000;
+constexpr uint64_t kStillLookMs = 100;
+
 // The program reaches its next key poll within one block after a Ctrl-Break; this is only a guard
 // against a process left behind.
 constexpr uint32_t kBreakGraceMs = 5000;
@@ -55,8 +62,9 @@ struct Viewer {
     uint32_t breakSentAt = 0;
     int nextShot = 1;
     bool textReplaced = false;  // the last key press typed what its text input would
-    std::optional<ScreenState> shown =
-        std::nullopt;  // what the last frame showed; nothing when the window needs a frame
+    // What the last frame showed; nothing when the window needs a frame.
+    std::optional<ScreenState> shown = std::nullopt;
+    uint64_t lastActivityAt = 0;  // the last frame presented or event handled
     uint32_t framePeriodMs = 1000 / kUsualRefreshHz;
     Bell bell{};
     uint32_t bellsHeard = 0;  // the bell characters the program has written that have sounded
@@ -278,6 +286,7 @@ void HandleKeyDown(Viewer& viewer, const SDL_KeyboardEvent& event)
 // the program ends through its own path.
 void HandleEvent(Viewer& viewer, const SDL_Event& event)
 {
+    viewer.lastActivityAt = SDL_GetTicks64();
     switch (event.type) {
     case SDL_KEYDOWN:
         HandleKeyDown(viewer, event.key);
@@ -304,7 +313,7 @@ void HandleEvent(Viewer& viewer, const SDL_Event& event)
     }
 }
 
-// Handles events until the next frame is due.
+// Handles events until the next look at the screen is due; after an event, within a display frame.
 void HandleEventsUntil(Viewer& viewer, uint64_t deadline)
 {
     SDL_Event event;
@@ -314,8 +323,10 @@ void HandleEventsUntil(Viewer& viewer, uint64_t deadline)
         uint64_t now = SDL_GetTicks64();
         if (now >= deadline || ProgramHasEnded(viewer.machine))
             return;
-        if (SDL_WaitEventTimeout(&event, static_cast<int>(deadline - now)))
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(deadline - now))) {
             HandleEvent(viewer, event);
+            deadline = std::min(deadline, viewer.lastActivityAt + viewer.framePeriodMs);
+        }
     }
 }
 
@@ -336,33 +347,54 @@ void PresentIfChanged(Viewer& viewer, const Machine& display)
         return;
     PresentFrame(viewer, display, now.phase);
     viewer.shown = now;
+    viewer.lastActivityAt = SDL_GetTicks64();
 }
 
-// Looks at display memory once a frame period, as the monitor does.
+// When to look at the screen next: once a display frame while it changes or events come.
+uint64_t NextLookAt(const Viewer& viewer, const Machine& display, uint64_t now)
+{
+    if (now - viewer.lastActivityAt < kStillAfterMs)
+        return now + viewer.framePeriodMs;
+    if (!InGraphicsMode(display))
+        return NextBlinkChangeAt(now);
+    return now + kStillLookMs;
+}
+
 void ShowUntilTheProgramEnds(Viewer& viewer)
 {
     while (!ProgramHasEnded(viewer.machine)) {
         uint64_t frameStart = SDL_GetTicks64();
         PresentIfChanged(viewer, viewer.machine);
         SoundTheProgramsBells(viewer);
-        HandleEventsUntil(viewer, frameStart + viewer.framePeriodMs);
+        HandleEventsUntil(viewer, NextLookAt(viewer, viewer.machine, frameStart));
         GuardAgainstAStuckProgram(viewer);
     }
 }
 
-// A key that closes the window after the program's end: any but the window's own and the modifiers
-// alone.
-bool ClosesTheEnding(const SDL_Event& event)
+// After the program's end: any key closes the window but the window's own, which still act, and the
+// modifiers alone. True when the window is to close.
+bool HandleEndingEvent(Viewer& viewer, const SDL_Event& event)
 {
     if (event.type == SDL_QUIT || (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE))
         return true;
+    if (event.type == SDL_WINDOWEVENT)
+        viewer.shown.reset();
     if (event.type != SDL_KEYDOWN || event.key.repeat != 0)
         return false;
+    switch (MapKeyDown(event.key.keysym).action) {
+    case WindowKeyAction::Screenshot:
+        SaveScreenshot(viewer);
+        return false;
+    case WindowKeyAction::ToggleFullscreen:
+        ToggleFullscreen(viewer.screen);
+        return false;
+    default:
+        break;
+    }
     SDL_Keycode key = event.key.keysym.sym;
     bool modifier = key == SDLK_LSHIFT || key == SDLK_RSHIFT || key == SDLK_LCTRL || key == SDLK_RCTRL ||
         key == SDLK_LALT || key == SDLK_RALT || key == SDLK_LGUI || key == SDLK_RGUI || key == SDLK_MODE;
-    WindowKeyAction action = MapKeyDown(event.key.keysym).action;
-    return !modifier && action != WindowKeyAction::Screenshot && action != WindowKeyAction::ToggleFullscreen;
+    return !modifier;
 }
 
 // The program ended with a message on its standard output (a run-time error, no coprocessor): the
@@ -375,20 +407,18 @@ void ShowTheEnding(Viewer& viewer, const std::string& output, int exitCode)
     std::string title = "mandel48: the program ended with code " + std::to_string(exitCode);
     SDL_SetWindowTitle(viewer.screen.window, title.c_str());
     viewer.shown.reset();
-    for (;;) {
+    for (bool closing = false; !closing;) {
         uint64_t frameStart = SDL_GetTicks64();
         PresentIfChanged(viewer, *overlay);
         QuietenBell(viewer.bell, frameStart);
+        uint64_t deadline = NextLookAt(viewer, *overlay, frameStart);
         SDL_Event event;
-        while (SDL_WaitEventTimeout(&event, static_cast<int>(viewer.framePeriodMs))) {
-            if (ClosesTheEnding(event))
-                return;
-            if (event.type == SDL_KEYDOWN)
-                HandleKeyDown(viewer, event.key);  // the window's own keys still work
-            else if (event.type == SDL_WINDOWEVENT)
-                viewer.shown.reset();
-            if (SDL_GetTicks64() - frameStart >= viewer.framePeriodMs)
-                break;
+        for (uint64_t now = frameStart; now < deadline && !closing; now = SDL_GetTicks64()) {
+            if (!SDL_WaitEventTimeout(&event, static_cast<int>(deadline - now)))
+                continue;
+            viewer.lastActivityAt = SDL_GetTicks64();
+            closing = HandleEndingEvent(viewer, event);
+            deadline = std::min(deadline, viewer.lastActivityAt + viewer.framePeriodMs);
         }
     }
 }

@@ -61,6 +61,13 @@ BlinkPhase BlinkPhaseAt(uint64_t milliseconds)
     return {(milliseconds / kCursorHalfPeriodMs) % 2 == 0, (milliseconds / kCharacterHalfPeriodMs) % 2 == 0};
 }
 
+// Characters blink at half the cursor's rate, so their changes fall on the cursor's.
+uint64_t NextBlinkChangeAt(uint64_t milliseconds)
+{
+    static_assert(kCharacterHalfPeriodMs % kCursorHalfPeriodMs == 0);
+    return (milliseconds / kCursorHalfPeriodMs + 1) * kCursorHalfPeriodMs;
+}
+
 ScreenState ScreenStateAt(const Machine& machine, uint64_t milliseconds)
 {
     bool text = GetVideoMode(machine) != kGraphicsMode;

@@ -29,6 +29,9 @@ struct BlinkPhase {
 // frames, blinking characters every 16.
 BlinkPhase BlinkPhaseAt(uint64_t milliseconds);
 
+// The first moment after this one at which the blink phase changes.
+uint64_t NextBlinkChangeAt(uint64_t milliseconds);
+
 // What decides what the monitor shows: while it stays the same, a new frame would show nothing new.
 struct ScreenState {
     uint64_t displayChanges;

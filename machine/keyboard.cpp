@@ -23,8 +23,9 @@ namespace {
 
 constexpr KeyEntry kBreakEntry{0, 0};
 
-// How long the program idles at most before it looks again.
-constexpr auto kIdleWait = std::chrono::milliseconds(10);
+// How long the program idles at most before it looks again. A key ends the wait at once, so this only
+// decides how often an idle program wakes.
+constexpr auto kIdleWait = std::chrono::milliseconds(100);
 
 // The observer is set before the program runs and removed after, so it is read without the lock.
 void Observe(Machine& machine, KeyboardCall call)

@@ -144,6 +144,17 @@ TEST(Picture, EachByteThroughTheDefaultPalette)
     }
 }
 
+// The viewer sleeps until the next change of the blink, and nothing changes before it.
+TEST(ScreenState, TheNextBlinkChangeIsTheFirstMomentTheBlinkDiffers)
+{
+    for (uint64_t now : {0ull, 1ull, 113ull, 114ull, 500ull, 1000000ull}) {
+        uint64_t next = NextBlinkChangeAt(now);
+        ASSERT_GT(next, now);
+        EXPECT_EQ(BlinkPhaseAt(next - 1), BlinkPhaseAt(now)) << now;
+        EXPECT_NE(BlinkPhaseAt(next), BlinkPhaseAt(now)) << now;
+    }
+}
+
 // The viewer presents a frame only when this changes: with a write, and in text mode with the blink.
 TEST(ScreenState, ChangesWithTheScreenAndInTextModeWithTheBlink)
 {

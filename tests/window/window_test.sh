@@ -41,9 +41,14 @@ expect_screenshot keys "$work/first/0001.png" "first picture"
 grep -q "mandel48: saved $work/keys/mandel48-0001.png" "$work/keys.err" || fail "no path on standard error: $(cat "$work/keys.err")"
 xdotool key plus
 expect_screenshot keys "$work/zoomed/0002.png" "zoomed picture"
-import -window "$window" "$work/window.png"
+# The window presents what display memory holds within a frame or so (longer on a loaded machine).
 picture=$(commonest_colours "$work/zoomed/0002.png" 5)
-shown=$(commonest_colours "$work/window.png" 3)
+for _ in $(seq 10); do
+    import -window "$window" "$work/window.png"
+    shown=$(commonest_colours "$work/window.png" 3)
+    [ "$(head -n 1 <<<"$shown")" = "$(head -n 1 <<<"$picture")" ] && break
+    sleep 0.2
+done
 [ "$(head -n 1 <<<"$shown")" = "$(head -n 1 <<<"$picture")" ] ||
     fail "the window's commonest colour $(head -n 1 <<<"$shown") is not the picture's $(head -n 1 <<<"$picture")"
 for colour in $shown; do
