@@ -73,6 +73,20 @@ xdotool key Return
 wait_viewer
 [ "$status" -eq 255 ] || fail "no coprocessor: exit $status after a key, expected 255"
 
+# Run 2c: modified keys give the PC's codes: Alt+1 types no digit at the prompt (the line editor
+# ignores its code), and Ctrl+Home (scan code 119) redraws instead of resetting the view as Home does.
+"$headless" --keys '100{Enter}6{Ctrl-Home}' --shots "$work/modified-expected" >/dev/null 2>&1
+start_viewer modified
+xdotool key alt+1
+xdotool type --delay 30 100
+xdotool key Return
+xdotool key 6
+sleep 0.3
+xdotool key ctrl+Home
+expect_screenshot modified "$work/modified-expected/0003.png" "Alt+1 at the prompt, Ctrl+Home after a pan"
+xdotool key Escape
+wait_viewer
+
 # Run 3: a session recorded, keys typed while pictures are drawn among them, then replayed headlessly.
 # Each picture the viewer showed complete is one the replay drew, and the last is the replay's last.
 start_viewer record MANDEL48_RECORD="$work/session.keys"
