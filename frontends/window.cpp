@@ -57,6 +57,7 @@ struct Viewer {
     const HostSettings& settings;
     Screen screen;
     std::vector<uint8_t> textRgb = std::vector<uint8_t>(kTextScreenBytes);
+    DrawnCells drawnText{};  // what textRgb and the text texture show
     std::vector<uint8_t> pictureRgb = std::vector<uint8_t>(kPictureBytes);
     bool breakSent = false;
     uint32_t breakSentAt = 0;
@@ -169,8 +170,13 @@ SDL_Texture* CurrentScreen(Viewer& viewer, const Machine& display, BlinkPhase ph
         SDL_UpdateTexture(viewer.screen.picture, nullptr, viewer.pictureRgb.data(), kScreenWidth * 3);
         return viewer.screen.picture;
     }
-    DrawTextScreen(display, phase, viewer.textRgb);
-    SDL_UpdateTexture(viewer.screen.text, nullptr, viewer.textRgb.data(), kTextScreenWidth * 3);
+    RowRange rows = UpdateTextScreen(display, phase, viewer.textRgb, viewer.drawnText);
+    if (rows.first < rows.end) {
+        constexpr int kRowBytes = kTextScreenWidth * 3;
+        SDL_Rect changed{0, rows.first * kCellHeight, kTextScreenWidth, (rows.end - rows.first) * kCellHeight};
+        const uint8_t* firstPixel = &viewer.textRgb[static_cast<size_t>(changed.y) * kRowBytes];
+        SDL_UpdateTexture(viewer.screen.text, &changed, firstPixel, kRowBytes);
+    }
     return viewer.screen.text;
 }
 
@@ -212,6 +218,7 @@ void SaveScreenshot(Viewer& viewer)
         written = WritePicturePng(path, viewer.machine.window);
     } else {
         DrawTextScreen(viewer.machine, {false, true}, viewer.textRgb);
+        viewer.drawnText.valid = false;  // the window's texture no longer matches these pixels
         written = WriteRgbPng(path, kTextScreenWidth, kTextScreenHeight, viewer.textRgb.data());
     }
     if (written)
@@ -299,6 +306,11 @@ void HandleEvent(Viewer& viewer, const SDL_Event& event)
         break;
     case SDL_QUIT:
         SendCtrlBreak(viewer);
+        break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:  // the textures' contents are lost
+        viewer.drawnText.valid = false;
+        viewer.shown.reset();
         break;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE)

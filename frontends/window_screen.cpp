@@ -1,6 +1,9 @@
 #include "frontends/window_screen.h"
 
 #include "frontends/pc_charset.h"
+
+#include <algorithm>
+
 #include "picture/palette.h"
 
 namespace {
@@ -21,35 +24,38 @@ void PutRgb(std::span<uint8_t> rgb, size_t pixel, uint8_t colour)
     rgb[pixel * 3 + 2] = value.blue;
 }
 
-struct CellColours {
-    uint8_t glyph;
-    uint8_t background;
-    uint8_t cursor;
+// Everything a cell's pixels depend on: its character and attribute, the cursor's underline on it,
+// and whether its character is hidden by the blink.
+struct CellLook {
+    uint16_t cell;  // character | attribute << 8
+    bool underlined;
+    bool hidden;
+    uint32_t Packed() const { return cell | uint32_t{underlined} << 16 | uint32_t{hidden} << 17; }
 };
 
-// The attribute's low nibble is the foreground; bits 4 to 6 the background; bit 7 makes the character
-// blink (the cursor keeps the foreground colour).
-CellColours ColoursOf(uint8_t attribute, BlinkPhase phase)
-{
-    auto foreground = static_cast<uint8_t>(attribute & 0x0F);
-    auto background = static_cast<uint8_t>((attribute >> 4) & 0x07);
-    bool hidden = (attribute & 0x80) != 0 && !phase.blinkingCharactersShown;
-    return {hidden ? background : foreground, background, foreground};
-}
-
-void DrawCell(const Machine& machine, int row, int column, BlinkPhase phase, std::span<uint8_t> rgb)
+// The attribute's bit 7 makes the character blink.
+CellLook LookOf(const Machine& machine, int row, int column, BlinkPhase phase, CursorPosition cursor)
 {
     uint16_t cell = machine.textCells[row * kTextColumns + column].load(std::memory_order_relaxed);
-    const auto& glyph = kTextFont[cell & 0xFF];
-    CellColours colours = ColoursOf(static_cast<uint8_t>(cell >> 8), phase);
-    bool cursorHere = phase.cursorShown && machine.cursorRow.load(std::memory_order_relaxed) == row &&
-        machine.cursorColumn.load(std::memory_order_relaxed) == column;
+    bool underlined = phase.cursorShown && cursor == CursorPosition{row, column};
+    bool hidden = (cell & 0x8000) != 0 && !phase.blinkingCharactersShown;
+    return {cell, underlined, hidden};
+}
+
+// The attribute's low nibble is the foreground, bits 4 to 6 the background; the cursor keeps the
+// foreground colour.
+void DrawCell(CellLook look, int row, int column, std::span<uint8_t> rgb)
+{
+    const auto& glyph = kTextFont[look.cell & 0xFF];
+    auto foreground = static_cast<uint8_t>((look.cell >> 8) & 0x0F);
+    auto background = static_cast<uint8_t>((look.cell >> 12) & 0x07);
+    uint8_t glyphColour = look.hidden ? background : foreground;
     for (int y = 0; y < kCellHeight; ++y) {
-        bool underline = cursorHere && y >= kCursorFirstRow && y <= kCursorLastRow;
+        bool underline = look.underlined && y >= kCursorFirstRow && y <= kCursorLastRow;
         size_t first = static_cast<size_t>((row * kCellHeight + y) * kTextScreenWidth + column * kCellWidth);
         for (int x = 0; x < kCellWidth; ++x) {
             bool lit = (glyph[y] & (0x80 >> x)) != 0;
-            PutRgb(rgb, first + x, underline ? colours.cursor : lit ? colours.glyph : colours.background);
+            PutRgb(rgb, first + x, underline ? foreground : lit ? glyphColour : background);
         }
     }
 }
@@ -88,12 +94,29 @@ void ShowStandardOutput(const Machine& machine, std::string_view output, Machine
         WriteTeletype(overlay, static_cast<uint8_t>(character), kConsoleColour);
 }
 
+RowRange UpdateTextScreen(const Machine& machine, BlinkPhase phase, std::span<uint8_t> rgb, DrawnCells& drawn)
+{
+    RowRange touched{kTextRows, 0};
+    CursorPosition cursor = GetCursorPosition(machine);
+    for (int row = 0; row < kTextRows; ++row) {
+        for (int column = 0; column < kTextColumns; ++column) {
+            CellLook look = LookOf(machine, row, column, phase, cursor);
+            uint32_t& before = drawn.looks[row * kTextColumns + column];
+            if (drawn.valid && before == look.Packed())
+                continue;
+            DrawCell(look, row, column, rgb);
+            before = look.Packed();
+            touched = {std::min(touched.first, row), row + 1};
+        }
+    }
+    drawn.valid = true;
+    return touched.first < touched.end ? touched : RowRange{0, 0};
+}
+
 void DrawTextScreen(const Machine& machine, BlinkPhase phase, std::span<uint8_t> rgb)
 {
-    for (int row = 0; row < kTextRows; ++row) {
-        for (int column = 0; column < kTextColumns; ++column)
-            DrawCell(machine, row, column, phase, rgb);
-    }
+    DrawnCells nothingYet;
+    UpdateTextScreen(machine, phase, rgb, nothingYet);
 }
 
 void DrawPicture(const FrameBuffer& frame, std::span<uint8_t> rgb)

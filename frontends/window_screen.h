@@ -3,6 +3,7 @@
 // What the monitor shows of display memory, as RGB pixels (three bytes a pixel, row-major): the text
 // screen drawn with the 8 by 16 font, or the 320 by 200 picture through the default palette.
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -48,6 +49,22 @@ void ShowStandardOutput(const Machine& machine, std::string_view output, Machine
 
 // rgb holds kTextScreenBytes.
 void DrawTextScreen(const Machine& machine, BlinkPhase phase, std::span<uint8_t> rgb);
+
+// What each cell of an RGB text screen was last drawn from, so that drawing it again touches only the
+// cells that look different: the cursor's blink changes one.
+struct DrawnCells {
+    std::array<uint32_t, kTextCellCount> looks{};
+    bool valid = false;  // false: nothing drawn yet, or the pixels were drawn over since
+};
+
+// Text rows, first to end (end excluded); empty when first == end.
+struct RowRange {
+    int first;
+    int end;
+};
+
+// As DrawTextScreen, for the cells whose look differs from what drawn holds; the text rows touched.
+RowRange UpdateTextScreen(const Machine& machine, BlinkPhase phase, std::span<uint8_t> rgb, DrawnCells& drawn);
 
 // rgb holds kPictureBytes.
 void DrawPicture(const FrameBuffer& frame, std::span<uint8_t> rgb);

@@ -144,6 +144,46 @@ TEST(Picture, EachByteThroughTheDefaultPalette)
     }
 }
 
+void NoChange(Machine&) {}
+void WriteACharacter(Machine& machine) { WriteTextCell(machine, 20, 0, {'A', 0x1E}); }
+void MoveTheCursor(Machine& machine) { SetCursorPosition(machine, {6, 0}); }
+
+// Drawing again over the pixels touches only the rows whose cells look different, and leaves what a
+// full drawing would.
+TEST_F(TextScreen, DrawingAgainTouchesOnlyWhatLooksDifferent)
+{
+    DrawnCells drawn;
+    machine->cursorRow = 3;
+    machine->cursorColumn = 7;
+    Put(10, 2, 'x', 0x87);  // blinking
+    RowRange first = UpdateTextScreen(*machine, kAllShown, rgb, drawn);
+    EXPECT_EQ(first.first, 0);
+    EXPECT_EQ(first.end, kTextRows);
+
+    const struct {
+        const char* name;
+        BlinkPhase phase;
+        void (*change)(Machine&);
+        int firstRow;
+        int endRow;
+    } steps[] = {
+        {"nothing", kAllShown, NoChange, 0, 0},
+        {"the cursor's blink", {false, true}, NoChange, 3, 4},
+        {"the characters' blink", kNothingShown, NoChange, 10, 11},
+        {"a character", kNothingShown, WriteACharacter, 20, 21},
+        {"the cursor moved and both shown again", kAllShown, MoveTheCursor, 6, 11},
+    };
+    for (const auto& step : steps) {
+        step.change(*machine);
+        RowRange touched = UpdateTextScreen(*machine, step.phase, rgb, drawn);
+        EXPECT_EQ(touched.first, step.firstRow) << step.name;
+        EXPECT_EQ(touched.end, step.endRow) << step.name;
+        std::vector<uint8_t> whole(kTextScreenBytes);
+        DrawTextScreen(*machine, step.phase, whole);
+        EXPECT_EQ(rgb, whole) << step.name;
+    }
+}
+
 // The viewer sleeps until the next change of the blink, and nothing changes before it.
 TEST(ScreenState, TheNextBlinkChangeIsTheFirstMomentTheBlinkDiffers)
 {
