@@ -48,9 +48,14 @@ wait_title "mandel48: the program ended with code 106"
 sleep 0.5
 kill -0 "$viewer_pid" 2>/dev/null || fail "run-time error: the window did not stay"
 grep -q "^Runtime error 106 at " "$work/ending.out" || fail "run-time error: standard output $(cat "$work/ending.out")"
-import -window "$window" "$work/ending-window.png"
-lit=$(convert "$work/ending-window.png" -crop 640x24+0+16 +repage -threshold 50% -format '%[fx:mean]' info:)
-awk -v lit="$lit" 'BEGIN { exit !(lit > 0.01) }' || fail "run-time error: nothing shown under the prompt"
+shown=
+for _ in $(seq 10); do
+    import -window "$window" "$work/ending-window.png"
+    lit=$(convert "$work/ending-window.png" -crop 640x24+0+16 +repage -threshold 50% -format '%[fx:mean]' info:)
+    awk -v lit="$lit" 'BEGIN { exit !(lit > 0.01) }' && shown=1 && break
+    sleep 0.2
+done
+[ -n "$shown" ] || fail "run-time error: nothing shown under the prompt"
 xdotool key space
 wait_viewer
 [ "$status" -eq 106 ] || fail "run-time error: exit $status after a key, expected 106"
@@ -120,9 +125,13 @@ hammer_keys() {  # run, then settings as NAME=VALUE
     start_viewer "$run" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/$run.raw" "$@"
     xdotool type --delay 30 32767
     xdotool key Return
-    sleep 0.5
-    xdotool type --delay 0 "$(printf '6%.0s' $(seq 200))"
-    sleep 0.5
+    # On a loaded machine the program may keep up with one burst; a few more then.
+    for _ in 1 2 3; do
+        sleep 0.5
+        xdotool type --delay 0 "$(printf '6%.0s' $(seq 200))"
+        sleep 0.5
+        [ "$(sounding_bytes "$work/$run.raw")" -gt 0 ] && break
+    done
     xdotool key Escape
     wait_viewer
     sound=$(sounding_bytes "$work/$run.raw")

@@ -45,14 +45,6 @@ std::string RecordLiveSession(Machine& machine, const std::vector<Typing>& typin
     return SessionScript(session);
 }
 
-std::vector<uint8_t> WindowBytes(const Machine& machine)
-{
-    std::vector<uint8_t> bytes(kFrameBytes);
-    for (int i = 0; i < kFrameBytes; ++i)
-        bytes[i] = machine.window.bytes[i].load();
-    return bytes;
-}
-
 // The limit, then keys that pan, zoom and redraw with pauses that land some keys during pictures and
 // some after, then the ending.
 std::vector<Typing> ASession(std::mt19937& random, KeyEntry ending, bool ctrlBreak, bool endingAtOnce)
