@@ -199,20 +199,6 @@ std::optional<std::string> ScriptKeyText(const ScriptKey& key)
         AppendUtf8(text, PcCharToUnicode(key.key.character));
         return text;
     }
-    for (int index = 0; index < kPcKeyCount; ++index) {
-        auto pcKey = static_cast<PcKey>(index);
-        std::string name{PcKeyName(pcKey)};
-        if (PcKeyEntry(pcKey, kNoModifiers) == key.key)
-            return text.append("{").append(name).append("}");
-        for (const auto& modifier : kModifierNames) {
-            PcModifiers held;
-            held.*modifier.flag = true;
-            if (PcKeyEntry(pcKey, held) == key.key)
-                return text.append("{").append(modifier.prefix).append(name).append("}");
-        }
-    }
-    return std::nullopt;
-
     auto name = NameOfCode(key.key);
     if (!name)
         return std::nullopt;

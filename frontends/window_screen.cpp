@@ -1,9 +1,8 @@
 #include "frontends/window_screen.h"
 
-#include "frontends/pc_charset.h"
-
 #include <algorithm>
 
+#include "frontends/pc_charset.h"
 #include "picture/palette.h"
 
 namespace {
