@@ -34,6 +34,23 @@ inline constexpr PcModifiers kShift{.shift = true};
 inline constexpr PcModifiers kCtrl{.ctrl = true};
 inline constexpr PcModifiers kAlt{.alt = true};
 
+// The letter key that types the letter, in either case.
+constexpr std::optional<PcKey> PcLetterKey(char32_t letter)
+{
+    if (letter >= 'a' && letter <= 'z')
+        return static_cast<PcKey>(static_cast<int>(PcKey::A) + static_cast<int>(letter - 'a'));
+    if (letter >= 'A' && letter <= 'Z')
+        return static_cast<PcKey>(static_cast<int>(PcKey::A) + static_cast<int>(letter - 'A'));
+    return std::nullopt;
+}
+
+// The keys that type a character: without Ctrl or Alt a front-end types the character its keyboard
+// layout gives for them, not the PC table's.
+constexpr bool PcKeyTypesText(PcKey key)
+{
+    return key <= PcKey::Digit9 || key == PcKey::Space || key == PcKey::Minus || key == PcKey::Equals;
+}
+
 // What the standard read returns for the key with these modifiers held. With several, Alt counts
 // before Ctrl and Ctrl before Shift, as the firmware tests them. Nothing where the standard read
 // returns nothing: the combinations only the extended read reports (F11 and F12, Alt with the

@@ -63,19 +63,14 @@ bool KeypadTypesDigits(uint16_t modifiers) { return ((modifiers & KMOD_NUM) != 0
 
 std::optional<PcKey> PcKeyOf(const SDL_Keysym& key)
 {
-    if (key.sym >= SDLK_a && key.sym <= SDLK_z)
-        return static_cast<PcKey>(static_cast<int>(PcKey::A) + (key.sym - SDLK_a));
+    // SDL names a letter key by the lower-case letter it types.
+    if (auto letter = PcLetterKey(static_cast<char32_t>(key.sym)))
+        return letter;
     if (auto placed = FindKey(kKeysByPlace, key.scancode))
         return placed;
     if (auto navigation = FindKey(kKeypadNavigation, key.scancode); navigation && !KeypadTypesDigits(key.mod))
         return navigation;
     return std::nullopt;
-}
-
-// The keys that type a character, which the text input delivers (in the layout's own characters).
-bool TypesText(PcKey key)
-{
-    return key <= PcKey::Digit9 || key == PcKey::Space || key == PcKey::Minus || key == PcKey::Equals;
 }
 
 }  // namespace
@@ -93,7 +88,7 @@ WindowKey MapKeyDown(const SDL_Keysym& key)
         return {};
     if (*pcKey == PcKey::Enter && held.alt)
         return {WindowKeyAction::ToggleFullscreen};
-    bool replacesText = TypesText(*pcKey);
+    bool replacesText = PcKeyTypesText(*pcKey);
     // Ctrl and Alt together are AltGr on some systems: the character it types comes as text.
     if (replacesText && held.ctrl == held.alt)
         return {};

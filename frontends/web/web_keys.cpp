@@ -56,32 +56,17 @@ std::optional<PcKey> FindKey(std::span<const NamedKey> table, std::string_view n
     return std::nullopt;
 }
 
-std::optional<PcKey> LetterKey(char letter)
-{
-    if (letter >= 'a' && letter <= 'z')
-        return static_cast<PcKey>(static_cast<int>(PcKey::A) + (letter - 'a'));
-    if (letter >= 'A' && letter <= 'Z')
-        return static_cast<PcKey>(static_cast<int>(PcKey::A) + (letter - 'A'));
-    return std::nullopt;
-}
-
 std::optional<PcKey> PcKeyOf(std::string_view code, std::string_view key)
 {
     if (key.size() == 1) {
-        if (auto letter = LetterKey(key[0]))
+        if (auto letter = PcLetterKey(static_cast<unsigned char>(key[0])))
             return letter;
     }
     if (code.size() == 4 && code.starts_with("Key"))
-        return LetterKey(code[3]);
+        return PcLetterKey(static_cast<unsigned char>(code[3]));
     if (code.starts_with("Numpad") && code != "NumpadEnter")
         return FindKey(kKeypadNavigation, key);
     return FindKey(kKeysByPlace, code);
-}
-
-// The keys that type a character, which the page takes from the layout's KeyboardEvent.key.
-bool TypesText(PcKey key)
-{
-    return key <= PcKey::Digit9 || key == PcKey::Space || key == PcKey::Minus || key == PcKey::Equals;
 }
 
 // The key's one character as the PC character set has it (a blank is 32; control codes are not typed).
@@ -108,7 +93,7 @@ WebKey MapWebKey(std::string_view code, std::string_view key, PcModifiers held)
     if (pcKey == PcKey::Enter && held.alt)
         return {WebKeyAction::ToggleFullscreen};
     // Ctrl and Alt together are AltGr on some systems: the layout's character is typed.
-    if ((!pcKey || TypesText(*pcKey)) && held.ctrl == held.alt)
+    if ((!pcKey || PcKeyTypesText(*pcKey)) && held.ctrl == held.alt)
         return CharacterOf(key);
     if (!pcKey)
         return {};

@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,9 +40,7 @@ struct Page {
     int threads = 1;
     bool outputShown = false;
     std::vector<uint8_t> screen = std::vector<uint8_t>(kTextScreenBytes);
-    FrameResult shownKind = kUnchanged;  // and what it showed, for telling whether the screen changed
-    uint64_t shownChanges = 0;
-    BlinkPhase shownPhase{};
+    std::optional<ScreenState> shown;  // what the screen last showed; nothing: draw it anew
     std::string windowCopy;
     std::vector<uint8_t> picture = std::vector<uint8_t>(kPictureBytes);
 };
@@ -74,7 +73,7 @@ EMSCRIPTEN_KEEPALIVE void web_start(int threads)
     page.typedScript.clear();
     page.typedAllAsScript = true;
     page.nextLinkKey = 0;
-    page.shownKind = kUnchanged;
+    page.shown.reset();
     page.outputShown = false;
     RunProgramOnPage(*page.machine, {.threads = page.threads});
 }
@@ -107,22 +106,16 @@ EMSCRIPTEN_KEEPALIVE void web_ctrl_break() { Type(ScriptKey{{0, 0}, true}); }
 EMSCRIPTEN_KEEPALIVE int web_frame(double milliseconds)
 {
     const Machine& machine = *page.machine;
-    const uint64_t changes = DisplayChangeCount(machine);
-    const FrameResult kind = InGraphicsMode(machine) ? kPicture : kTextScreen;
-    const BlinkPhase phase = BlinkPhaseAt(static_cast<uint64_t>(milliseconds));
-    const bool blinked = kind == kTextScreen &&
-        (phase.cursorShown != page.shownPhase.cursorShown ||
-         phase.blinkingCharactersShown != page.shownPhase.blinkingCharactersShown);
-    if (kind == page.shownKind && changes == page.shownChanges && !blinked)
+    const ScreenState now = ScreenStateAt(machine, static_cast<uint64_t>(milliseconds));
+    if (page.shown == now)
         return kUnchanged;
-    if (kind == kPicture)
+    page.shown = now;
+    if (InGraphicsMode(machine)) {
         DrawPicture(machine.window, std::span{page.screen}.first(kPictureBytes));
-    else
-        DrawTextScreen(machine, phase, page.screen);
-    page.shownKind = kind;
-    page.shownChanges = changes;
-    page.shownPhase = phase;
-    return kind;
+        return kPicture;
+    }
+    DrawTextScreen(machine, now.phase, page.screen);
+    return kTextScreen;
 }
 
 EMSCRIPTEN_KEEPALIVE const uint8_t* web_screen() { return page.screen.data(); }
