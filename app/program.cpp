@@ -1,6 +1,6 @@
 #include "app/program.h"
 
-#include "app/keys.h"
+#include "app/key_commands.h"
 #include "app/limit.h"
 #include "core/view.h"
 #include "engine/sample_engine.h"

@@ -360,7 +360,7 @@ void RenderPicture(Platform& platform, SampleEngine& engine, const ViewState& vi
     BeginPicture(engine, view, iterationLimit);
     const PictureEnd end{engine};
     RenderBlocks(
-        platform.machine.window, [&](int16_t x, int16_t y) { return TakeSample(engine, x, y); },
+        platform.machine.graphics, [&](int16_t x, int16_t y) { return TakeSample(engine, x, y); },
         [&] {
             const bool waiting = KeyWaiting(platform);
             if (waiting)

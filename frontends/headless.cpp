@@ -149,7 +149,7 @@ struct ShotWriter {
         char name[16];
         std::snprintf(name, sizeof name, "%04d.png", ++written);
         std::string path = (std::filesystem::path{directory} / name).string();
-        if (!WritePicturePng(path, machine.window)) {
+        if (!WritePicturePng(path, machine.graphics)) {
             std::cerr << "mandel48-headless: cannot write " << path << "\n";
             failed = true;
         }

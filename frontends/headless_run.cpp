@@ -72,6 +72,6 @@ std::string WindowBytes(const Machine& machine)
 {
     std::string bytes(kFrameBytes, '\0');
     for (int i = 0; i < kFrameBytes; ++i)
-        bytes[i] = static_cast<char>(machine.window.bytes[i].load(std::memory_order_relaxed));
+        bytes[i] = static_cast<char>(machine.graphics.bytes[i].load(std::memory_order_relaxed));
     return bytes;
 }

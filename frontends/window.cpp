@@ -166,7 +166,7 @@ uint32_t FramePeriodMs(SDL_Window* window)
 SDL_Texture* CurrentScreen(Viewer& viewer, const Machine& display, BlinkPhase phase)
 {
     if (InGraphicsMode(display)) {
-        DrawPicture(display.window, viewer.pictureRgb);
+        DrawPicture(display.graphics, viewer.pictureRgb);
         SDL_UpdateTexture(viewer.screen.picture, nullptr, viewer.pictureRgb.data(), kScreenWidth * 3);
         return viewer.screen.picture;
     }
@@ -215,7 +215,7 @@ void SaveScreenshot(Viewer& viewer)
     std::string path = NextShotPath(viewer).string();
     bool written = false;
     if (InGraphicsMode(viewer.machine)) {
-        written = WritePicturePng(path, viewer.machine.window);
+        written = WritePicturePng(path, viewer.machine.graphics);
     } else {
         DrawTextScreen(viewer.machine, {false, true}, viewer.textRgb);
         viewer.drawnText.valid = false;  // the window's texture no longer matches these pixels

@@ -84,7 +84,7 @@ void ShowStandardOutput(const Machine& machine, std::string_view output, Machine
     constexpr uint8_t kConsoleColour = 7;  // the teletype's colour in graphics mode: light grey
     overlay.videoMode.store(GetVideoMode(machine));
     for (int i = 0; i < kFrameBytes; ++i)
-        overlay.window.bytes[i].store(machine.window.bytes[i].load(std::memory_order_relaxed));
+        overlay.graphics.bytes[i].store(machine.graphics.bytes[i].load(std::memory_order_relaxed));
     for (size_t i = 0; i < machine.textCells.size(); ++i)
         overlay.textCells[i].store(machine.textCells[i].load(std::memory_order_relaxed));
     overlay.reportedTextRows.store(machine.reportedTextRows.load());

@@ -79,7 +79,7 @@ Session Run(const std::vector<ScriptKey>& keys, const ProgramSettings& settings)
         reference.ready = false;  // the next picture's view and limit are new
         Window window;
         for (size_t i = 0; i < window.size(); ++i)
-            window[i] = drawn.window.bytes[i].load(std::memory_order_relaxed);
+            window[i] = drawn.graphics.bytes[i].load(std::memory_order_relaxed);
         session.pictures.push_back(window);
     });
     return session;

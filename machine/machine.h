@@ -42,7 +42,7 @@ inline constexpr int kScreenHeight = 200;
 inline constexpr int kVisibleFrameBytes = kScreenWidth * kScreenHeight;
 
 // The 64 KiB graphics window: bytes 0 to 63,999 are the visible picture, row-major. Written through
-// StoreWindowByte, which counts the writes.
+// StoreGraphicsByte, which counts the writes.
 struct FrameBuffer {
     std::array<std::atomic<uint8_t>, kFrameBytes> bytes{};
     std::atomic<uint64_t> writes{0};
@@ -50,7 +50,7 @@ struct FrameBuffer {
 
 // Display memory has one writer, the program's thread, so the count needs no read-modify-write; a
 // front-end that sees the count also sees the bytes written before it.
-inline void StoreWindowByte(FrameBuffer& frame, int address, uint8_t value)
+inline void StoreGraphicsByte(FrameBuffer& frame, int address, uint8_t value)
 {
     frame.bytes[address].store(value, std::memory_order_relaxed);
     frame.writes.store(frame.writes.load(std::memory_order_relaxed) + 1, std::memory_order_release);
@@ -106,7 +106,7 @@ struct Machine {
 
     // Display.
     std::atomic<uint8_t> videoMode{kTextMode};
-    FrameBuffer window;
+    FrameBuffer graphics;
     std::array<std::atomic<uint16_t>, kTextCellCount> textCells =
         BlankTextCells(std::make_index_sequence<kTextCellCount>{});  // character | attribute << 8
     std::atomic<int> cursorRow{0};

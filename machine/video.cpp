@@ -30,7 +30,7 @@ void StoreTextCell(Machine& machine, int index, uint16_t cell)
 void ClearWindow(Machine& machine)
 {
     for (int i = 0; i < kFrameBytes; ++i)
-        StoreWindowByte(machine.window, i, 0);
+        StoreGraphicsByte(machine.graphics, i, 0);
 }
 
 void ClearTextScreen(Machine& machine)
@@ -54,9 +54,9 @@ void ScrollGraphicsUp(Machine& machine)
 {
     constexpr int kShift = kGlyphSize * kScreenWidth;
     for (int i = 0; i < kVisibleFrameBytes - kShift; ++i)
-        StoreWindowByte(machine.window, i, machine.window.bytes[i + kShift].load(kRelaxed));
+        StoreGraphicsByte(machine.graphics, i, machine.graphics.bytes[i + kShift].load(kRelaxed));
     for (int i = kVisibleFrameBytes - kShift; i < kVisibleFrameBytes; ++i)
-        StoreWindowByte(machine.window, i, 0);
+        StoreGraphicsByte(machine.graphics, i, 0);
 }
 
 void DrawGlyph(Machine& machine, CursorPosition cell, uint8_t character, uint8_t colour)
@@ -66,7 +66,7 @@ void DrawGlyph(Machine& machine, CursorPosition cell, uint8_t character, uint8_t
         int rowStart = (cell.row * kGlyphSize + y) * kScreenWidth + cell.column * kGlyphSize;
         for (int x = 0; x < kGlyphSize; ++x) {
             bool lit = glyph[y] & (0x80 >> x);
-            StoreWindowByte(machine.window, rowStart + x, lit ? colour : 0);
+            StoreGraphicsByte(machine.graphics, rowStart + x, lit ? colour : 0);
         }
     }
 }
@@ -174,5 +174,6 @@ void WriteTextCell(Machine& machine, int row, int column, TextCell cell)
 
 uint64_t DisplayChangeCount(const Machine& machine)
 {
-    return machine.window.writes.load(std::memory_order_acquire) + machine.textChanges.load(std::memory_order_acquire);
+    return machine.graphics.writes.load(std::memory_order_acquire) +
+        machine.textChanges.load(std::memory_order_acquire);
 }

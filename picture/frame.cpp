@@ -9,7 +9,7 @@ uint16_t ByteAddress(int16_t x, int16_t y)
     return static_cast<uint16_t>(kScreenWidth * static_cast<uint16_t>(y) + static_cast<uint16_t>(x));
 }
 
-void StoreByte(FrameBuffer& frame, uint16_t address, uint8_t value) { StoreWindowByte(frame, address, value); }
+void StoreByte(FrameBuffer& frame, uint16_t address, uint8_t value) { StoreGraphicsByte(frame, address, value); }
 
 }  // namespace
 

@@ -111,7 +111,7 @@ EMSCRIPTEN_KEEPALIVE int web_frame(double milliseconds)
         return kUnchanged;
     page.shown = now;
     if (InGraphicsMode(machine)) {
-        DrawPicture(machine.window, std::span{page.screen}.first(kPictureBytes));
+        DrawPicture(machine.graphics, std::span{page.screen}.first(kPictureBytes));
         return kPicture;
     }
     DrawTextScreen(machine, now.phase, page.screen);
@@ -123,7 +123,7 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* web_screen() { return page.screen.data(); }
 // The graphics window's picture through the default palette, whatever the screen shows now.
 EMSCRIPTEN_KEEPALIVE const uint8_t* web_picture()
 {
-    DrawPicture(page.machine->window, page.picture);
+    DrawPicture(page.machine->graphics, page.picture);
     return page.picture.data();
 }
 

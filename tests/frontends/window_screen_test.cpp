@@ -211,7 +211,7 @@ TEST(ScreenState, ChangesWithTheScreenAndInTextModeWithTheBlink)
     ScreenState picture = ScreenStateAt(*machine, cursorShown);
     EXPECT_EQ(ScreenStateAt(*machine, cursorHidden), picture);
     EXPECT_EQ(ScreenStateAt(*machine, 100000), picture);
-    StoreWindowByte(machine->window, 5, 1);
+    StoreGraphicsByte(machine->graphics, 5, 1);
     EXPECT_NE(ScreenStateAt(*machine, cursorShown), picture);
 }
 
@@ -232,18 +232,18 @@ TEST(StandardOutputOverlay, TheMessageGoesAtTheCursorOfACopy)
     EXPECT_EQ(GetCursorPosition(*machine), (CursorPosition{1, 0}));
 
     SetVideoMode(*machine, kGraphicsMode);
-    StoreWindowByte(machine->window, 100 * kScreenWidth + 100, 42);
+    StoreGraphicsByte(machine->graphics, 100 * kScreenWidth + 100, 42);
     uint64_t changes = DisplayChangeCount(*machine);
     ShowStandardOutput(*machine, "R", *overlay);
     EXPECT_TRUE(InGraphicsMode(*overlay));
-    EXPECT_EQ(overlay->window.bytes[100 * kScreenWidth + 100].load(), 42);
+    EXPECT_EQ(overlay->graphics.bytes[100 * kScreenWidth + 100].load(), 42);
     int lit = 0;
     for (int y = 0; y < 8; ++y) {
         for (int x = 0; x < 8; ++x) {
-            uint8_t pixel = overlay->window.bytes[y * kScreenWidth + x].load();
+            uint8_t pixel = overlay->graphics.bytes[y * kScreenWidth + x].load();
             EXPECT_TRUE(pixel == 0 || pixel == 7);
             lit += pixel == 7;
-            EXPECT_EQ(machine->window.bytes[y * kScreenWidth + x].load(), 0);
+            EXPECT_EQ(machine->graphics.bytes[y * kScreenWidth + x].load(), 0);
         }
     }
     EXPECT_GT(lit, 0);

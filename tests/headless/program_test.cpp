@@ -20,7 +20,7 @@ Frame VisibleBytes(const Machine& machine)
 {
     Frame frame(kVisibleFrameBytes);
     for (int i = 0; i < kVisibleFrameBytes; ++i)
-        frame[i] = machine.window.bytes[i].load(std::memory_order_relaxed);
+        frame[i] = machine.graphics.bytes[i].load(std::memory_order_relaxed);
     return frame;
 }
 
@@ -59,7 +59,7 @@ Frame PictureStoppedAfter(int blocks, const ViewState& view, int16_t limit)
     auto machine = std::make_unique<Machine>();
     int polls = 0;
     RenderBlocks(
-        machine->window, [&](int16_t x, int16_t y) { return EscapeCount(view, limit, x, y); },
+        machine->graphics, [&](int16_t x, int16_t y) { return EscapeCount(view, limit, x, y); },
         [&] { return ++polls > blocks; });
     return VisibleBytes(*machine);
 }

@@ -10,11 +10,11 @@ struct VideoTest : testing::Test {
     std::unique_ptr<Machine> owned = std::make_unique<Machine>();
     Machine& machine = *owned;
 
-    uint8_t Pixel(int x, int y) const { return machine.window.bytes[y * kScreenWidth + x].load(); }
+    uint8_t Pixel(int x, int y) const { return machine.graphics.bytes[y * kScreenWidth + x].load(); }
 
     void FillWindow(uint8_t value)
     {
-        for (auto& byte : machine.window.bytes)
+        for (auto& byte : machine.graphics.bytes)
             byte.store(value);
     }
 
@@ -46,7 +46,7 @@ TEST_F(VideoTest, GraphicsModeClearsTheWholeWindowAndHomesTheCursor)
     SetCursorPosition(machine, {7, 9});
     SetVideoMode(machine, kGraphicsMode);
     for (int i = 0; i < kFrameBytes; ++i)
-        ASSERT_EQ(machine.window.bytes[i].load(), 0) << i;
+        ASSERT_EQ(machine.graphics.bytes[i].load(), 0) << i;
     EXPECT_EQ(GetVideoMode(machine), kGraphicsMode);
     EXPECT_EQ(GetCursorPosition(machine), (CursorPosition{0, 0}));
 }
@@ -180,9 +180,9 @@ TEST_F(VideoTest, GraphicsTeletypeHasFortyColumns)
 TEST_F(VideoTest, GraphicsTeletypeScrollsEightPixelRowsBelowTheLastRow)
 {
     SetVideoMode(machine, kGraphicsMode);
-    machine.window.bytes[8 * kScreenWidth + 17].store(44);   // row 8: moves to row 0
-    machine.window.bytes[199 * kScreenWidth + 3].store(55);  // row 199: moves to row 191
-    machine.window.bytes[64100].store(66);                   // the hidden tail is not part of the screen
+    machine.graphics.bytes[8 * kScreenWidth + 17].store(44);   // row 8: moves to row 0
+    machine.graphics.bytes[199 * kScreenWidth + 3].store(55);  // row 199: moves to row 191
+    machine.graphics.bytes[64100].store(66);                   // the hidden tail is not part of the screen
     SetCursorPosition(machine, {24, 2});
     WriteText("\n");
     EXPECT_EQ(Pixel(17, 0), 44);
@@ -190,7 +190,7 @@ TEST_F(VideoTest, GraphicsTeletypeScrollsEightPixelRowsBelowTheLastRow)
     for (int y = 192; y < 200; ++y)
         for (int x = 0; x < kScreenWidth; ++x)
             ASSERT_EQ(Pixel(x, y), 0) << x << "," << y;
-    EXPECT_EQ(machine.window.bytes[64100].load(), 66);
+    EXPECT_EQ(machine.graphics.bytes[64100].load(), 66);
     EXPECT_EQ(GetCursorPosition(machine), (CursorPosition{24, 2}));
 }
 
@@ -263,7 +263,7 @@ TEST_F(VideoTest, DisplayChangeCountMovesWithEveryChangeOfTheScreen)
         {"teletype in text mode", [](Machine& m) { WriteTeletype(m, 'a', 0); }, true},
         {"carriage return", [](Machine& m) { WriteTeletype(m, kCarriageReturn, 0); }, true},
         {"enter graphics mode", [](Machine& m) { SetVideoMode(m, kGraphicsMode); }, true},
-        {"a window byte", [](Machine& m) { StoreWindowByte(m.window, 100, 9); }, true},
+        {"a window byte", [](Machine& m) { StoreGraphicsByte(m.graphics, 100, 9); }, true},
         {"teletype in graphics mode", [](Machine& m) { WriteTeletype(m, 'b', 15); }, true},
         {"enter text mode", [](Machine& m) { SetVideoMode(m, kTextMode); }, true},
         {"read the screen",

@@ -83,7 +83,7 @@ TEST_F(RenderOnMachine, KeyWaitingBeforeTheCallIsLeftAndNothingIsDrawn)
     RenderPictureStraightforward(platform, ViewState{}, 50);
     EXPECT_EQ(keyTests, 330);
     for (int address = 0; address < kFrameBytes; ++address) {
-        ASSERT_EQ(machine->window.bytes[address].load(), 0) << "byte " << address;
+        ASSERT_EQ(machine->graphics.bytes[address].load(), 0) << "byte " << address;
     }
     ExpectTheKeyStillWaits();
 }
@@ -102,20 +102,20 @@ TEST_F(RenderOnMachine, KeyDuringThePassOfSize12StopsWhereTheWalkStops)
         *expected, [&](int16_t x, int16_t y) { return EscapeCount(view, 50, x, y); },
         [&] { return ++polls > kBlocksDrawn; });
     for (int address = 0; address < kFrameBytes; ++address) {
-        ASSERT_EQ(machine->window.bytes[address].load(), expected->bytes[address].load()) << "byte " << address;
+        ASSERT_EQ(machine->graphics.bytes[address].load(), expected->bytes[address].load()) << "byte " << address;
     }
 }
 
 TEST(DisplayModes, GraphicsModeClearsTheWholeWindowAndTextModeSwitchesBack)
 {
     auto machine = std::make_unique<Machine>();
-    for (auto& byte : machine->window.bytes) {
+    for (auto& byte : machine->graphics.bytes) {
         byte.store(0x77);
     }
     SetGraphicsMode(*machine);
     EXPECT_EQ(GetVideoMode(*machine), kGraphicsMode);
     for (int address = 0; address < kFrameBytes; ++address) {
-        ASSERT_EQ(machine->window.bytes[address].load(), 0) << "byte " << address;
+        ASSERT_EQ(machine->graphics.bytes[address].load(), 0) << "byte " << address;
     }
     SetTextMode(*machine);
     EXPECT_EQ(GetVideoMode(*machine), kTextMode);

@@ -73,7 +73,7 @@ TEST_F(PlatformTest, CtrlBreakInGraphicsModeDrawsCaretCAtTheTopLeft)
         const auto& glyph = kGraphicsFont[column == 0 ? '^' : 'C'];
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x)
-                EXPECT_EQ(machine.window.bytes[y * kScreenWidth + column * 8 + x].load(),
+                EXPECT_EQ(machine.graphics.bytes[y * kScreenWidth + column * 8 + x].load(),
                           glyph[y] & (0x80 >> x) ? 0x0E : 0)
                     << column << ":" << x << "," << y;
     }

@@ -155,7 +155,7 @@ TEST_P(EnginePicture, WritesTheStraightforwardWindow)
     run.Render(view, picture.view.limit, picture.blocks);
     auto expected = std::make_unique<FrameBuffer>();
     RenderStraightforward(*expected, view, picture.view.limit, picture.blocks);
-    ExpectSameWindow(run.machine->window, *expected);
+    ExpectSameWindow(run.machine->graphics, *expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, EnginePicture,
@@ -174,7 +174,7 @@ TEST(EngineAgainstEscapeCount, DefaultViewAtLimit100)
     auto expected = std::make_unique<Machine>();
     Platform platform{*expected};
     RenderPictureStraightforward(platform, view, 100);
-    ExpectSameWindow(run.machine->window, expected->window);
+    ExpectSameWindow(run.machine->graphics, expected->graphics);
 }
 
 // The keys of a session: pans, Home, a zoom and back, a picture stopped early; each picture starts
@@ -201,13 +201,13 @@ TEST(EngineSession, EveryPictureOfASessionMatchesAndRepeatsCountNothing)
         for (const Step& step : steps) {
             SCOPED_TRACE(std::string(step.view.name) + " on " + std::to_string(threads) + " threads");
             if (step.clears) {
-                ClearScreen(run.machine->window);
+                ClearScreen(run.machine->graphics);
                 ClearScreen(*expected);
             }
             const int64_t countedBefore = SamplesCounted(*run.engine);
             run.Render(MakeView(step.view), step.view.limit, step.blocks);
             RenderStraightforward(*expected, MakeView(step.view), step.view.limit, step.blocks);
-            ExpectSameWindow(run.machine->window, *expected);
+            ExpectSameWindow(run.machine->graphics, *expected);
             if (std::string(step.view.name) == "home" || std::string(step.view.name) == "zoom back out") {
                 EXPECT_EQ(SamplesCounted(*run.engine), countedBefore) << "a view seen before is in the cache";
             }
@@ -259,7 +259,7 @@ TEST_P(EngineOverflow, EndsWith205AtTheSameBlockWithTheSameWindow)
     EXPECT_EQ(got->exitCode, kErrorFloatingPointOverflow);
     EXPECT_EQ(got->where, kAtNarrowing);
     EXPECT_EQ(run.polls, expectedPolls) << "the block where it ended";
-    ExpectSameWindow(run.machine->window, *expected);
+    ExpectSameWindow(run.machine->graphics, *expected);
 }
 
 const OverflowCase kOverflows[] = {

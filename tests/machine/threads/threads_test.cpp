@@ -33,7 +33,7 @@ TEST(MachineThreads, AFrontEndTypesWhileTheProgramWaitsAndDraws)
             KeyEntry key = ReadKey(*machine);
             read.push_back(key.character);
             for (int pixel = 0; pixel < kVisibleFrameBytes; pixel += 97)
-                machine->window.bytes[pixel].store(key.character, std::memory_order_relaxed);
+                machine->graphics.bytes[pixel].store(key.character, std::memory_order_relaxed);
             WriteTeletype(*machine, 'x', key.character);
         }
         MarkProgramEnded(*machine, 0);
@@ -42,7 +42,7 @@ TEST(MachineThreads, AFrontEndTypesWhileTheProgramWaitsAndDraws)
     uint64_t seen = 0;
     for (int i = 0; i < kKeys; ++i) {
         TypeWhenAsked(*machine, {static_cast<uint8_t>(i + 1), 0});
-        for (const auto& byte : machine->window.bytes)  // the display, shown while the program draws
+        for (const auto& byte : machine->graphics.bytes)  // the display, shown while the program draws
             seen += byte.load(std::memory_order_relaxed);
     }
     WaitUntilProgramWaitsForKey(*machine);

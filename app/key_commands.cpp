@@ -1,4 +1,4 @@
-#include "app/keys.h"
+#include "app/key_commands.h"
 
 #include "picture/frame.h"
 
@@ -34,11 +34,11 @@ void ObeyKey(Platform& platform, ViewState& view, uint8_t key)
         PanBy(view, -kPanStep, 0);
         return;
     case '-':
-        ClearScreen(platform.machine.window);
+        ClearScreen(platform.machine.graphics);
         ZoomOut(view);
         return;
     case '+':
-        ClearScreen(platform.machine.window);
+        ClearScreen(platform.machine.graphics);
         ZoomIn(view);
         return;
     default:
