@@ -4,9 +4,6 @@
 
 namespace {
 
-constexpr uint8_t kNoCharacter = 0;
-constexpr uint8_t kHomeScanCode = 71;
-constexpr uint8_t kEscape = 27;
 constexpr int32_t kPanStep = 50;
 
 }  // namespace
@@ -15,10 +12,10 @@ void ObeyKey(Platform& platform, ViewState& view, uint8_t key)
 {
     switch (key) {
     case kNoCharacter:
-        if (GetKey(platform) == kHomeScanCode)
+        if (GetKey(platform) == kHome.scanCode)
             ResetView(view);  // drawn over the old picture: no clearing
         return;
-    case kEscape:
+    case kEscape.character:
         SetTextMode(platform.machine);
         EndProgram(0);
     case '8':

@@ -10,5 +10,5 @@ Extended ExtendedFromInt(int32_t value)
                                          : static_cast<uint64_t>(value);
     const int shift = std::countl_zero(magnitude);
     const int32_t exponent = kExtendedBias + 63 - shift;
-    return Extended{magnitude << shift, static_cast<uint16_t>((value < 0 ? 0x8000 : 0) | exponent)};
+    return PackExtended(value < 0, exponent, magnitude << shift);
 }

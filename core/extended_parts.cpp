@@ -7,14 +7,6 @@ namespace {
 
 constexpr uint64_t kIntegerBit = uint64_t{1} << 63;
 
-constexpr bool IsNegative(Extended value) { return (value.signExponent >> 15) != 0; }
-constexpr int32_t BiasedExponent(Extended value) { return value.signExponent & 0x7FFF; }
-
-constexpr Extended Pack(bool negative, int32_t exponent, uint64_t significand)
-{
-    return Extended{significand, static_cast<uint16_t>((negative ? 0x8000 : 0) | exponent)};
-}
-
 // Nearest, ties to even: the low 64 bits are what is rounded away.
 bool RoundsUp(Uint128 significand)
 {
@@ -27,7 +19,7 @@ bool RoundsUp(Uint128 significand)
 
 bool IsValidOperand(Extended value)
 {
-    const int32_t exponent = BiasedExponent(value);
+    const int32_t exponent = ExtendedBiasedExponent(value);
     const bool unnormal = exponent != 0 && (value.significand & kIntegerBit) == 0;
     return exponent != kExtendedExponentLimit && !unnormal;
 }
@@ -36,8 +28,8 @@ ExtendedParts UnpackOperand(Extended value, CodeLocation where)
 {
     if (!IsValidOperand(value))
         AbortWithError(kErrorInvalidFloatingPointOperation, where);
-    const bool negative = IsNegative(value);
-    const int32_t exponent = BiasedExponent(value);
+    const bool negative = ExtendedIsNegative(value);
+    const int32_t exponent = ExtendedBiasedExponent(value);
     if (exponent != 0 || value.significand == 0)
         return {negative, exponent, value.significand};
     // A denormal has exponent 1 and leading zeros; normalized, its exponent drops below 1.
@@ -45,7 +37,7 @@ ExtendedParts UnpackOperand(Extended value, CodeLocation where)
     return {negative, 1 - shift, value.significand << shift};
 }
 
-Extended SignedZero(bool negative) { return Pack(negative, 0, 0); }
+Extended SignedZero(bool negative) { return PackExtended(negative, 0, 0); }
 
 Extended RoundAndPack(bool negative, int32_t exponent, Uint128 significand, CodeLocation where)
 {
@@ -66,7 +58,7 @@ Extended RoundAndPack(bool negative, int32_t exponent, Uint128 significand, Code
         exponent = 1;  // rounded up to the smallest normal value
     if (exponent >= kExtendedExponentLimit)
         AbortWithError(kErrorFloatingPointOverflow, where);
-    return Pack(negative, exponent, rounded);
+    return PackExtended(negative, exponent, rounded);
 }
 
 Uint128 ShiftRightJamming(Uint128 value, int32_t count)

@@ -9,7 +9,18 @@
 #include "core/extended.h"
 #include "core/uint128.h"
 
-inline constexpr int32_t kExtendedExponentLimit = 0x7FFF;  // all ones: infinities and not-a-numbers
+// The sign and exponent word (Extended::signExponent) is taken apart and put together here alone.
+inline constexpr uint16_t kExtendedSignBit = 0x8000;
+inline constexpr uint16_t kExtendedExponentMask = 0x7FFF;
+inline constexpr int32_t kExtendedExponentLimit = kExtendedExponentMask;  // all ones: infinities and not-a-numbers
+
+constexpr bool ExtendedIsNegative(Extended value) { return (value.signExponent & kExtendedSignBit) != 0; }
+constexpr int32_t ExtendedBiasedExponent(Extended value) { return value.signExponent & kExtendedExponentMask; }
+
+constexpr Extended PackExtended(bool negative, int32_t biasedExponent, uint64_t significand)
+{
+    return Extended{significand, static_cast<uint16_t>((negative ? kExtendedSignBit : 0) | biasedExponent)};
+}
 
 // A finite value: (-1)^negative × significand × 2^(exponent - 16383 - 63). The significand's top bit
 // is set unless the value is zero; a denormal gets an exponent below 1 instead of leading zeros.

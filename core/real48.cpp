@@ -1,5 +1,6 @@
 #include "core/real48.h"
 #include "core/arithmetic_errors.h"
+#include "core/extended_parts.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ Real48 FromBits(uint64_t bits)
 
 uint64_t NarrowedBits(Extended value)
 {
-    int32_t exponent = (value.signExponent & 0x7FFF) - kReal48ExponentShift;
+    int32_t exponent = ExtendedBiasedExponent(value) - kReal48ExponentShift;
     if (exponent <= 0)  // tested before rounding: whatever is below 2^-128 is +0, sign dropped
         return 0;
     if (exponent > 255)
@@ -33,7 +34,7 @@ uint64_t NarrowedBits(Extended value)
         if (exponent == 256)
             return kTooLarge;
     }
-    const uint64_t sign = (value.signExponent & 0x8000) != 0 ? kSignBit : 0;
+    const uint64_t sign = ExtendedIsNegative(value) ? kSignBit : 0;
     return sign | (kept & kFractionMask) << 8 | static_cast<uint64_t>(exponent);
 }
 
@@ -46,8 +47,7 @@ Extended ToExtended(Real48 value)
     if (exponent == 0)
         return Extended{0, 0};
     const uint64_t significand = (uint64_t{1} << 63) | (bits >> 8 & kFractionMask) << kDroppedBits;
-    const int32_t sign = (bits & kSignBit) != 0 ? 0x8000 : 0;
-    return Extended{significand, static_cast<uint16_t>(sign | (exponent + kReal48ExponentShift))};
+    return PackExtended((bits & kSignBit) != 0, exponent + kReal48ExponentShift, significand);
 }
 
 bool TryFromExtended(Extended value, Real48& result)

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/extended_parts.h"
 #include "engine/fast_count.h"
 #include "engine/lanes.h"
 
@@ -81,10 +82,11 @@ bool SplitExtended(Extended value, double& high, double& low)
     low = 0.0;
     if (value.significand == 0)
         return true;
-    const int exponent = (value.signExponent & 0x7FFF) - kExtendedBias;
+    // The format's masks, not its inline helpers: this file shares no inline code.
+    const int exponent = (value.signExponent & kExtendedExponentMask) - kExtendedBias;
     if (exponent < -900 || exponent > 900)
         return false;
-    const uint64_t sign = uint64_t{value.signExponent} >> 15 << 63;
+    const uint64_t sign = (value.signExponent & kExtendedSignBit) != 0 ? uint64_t{1} << 63 : 0;
     const uint64_t topBits = value.significand & ~uint64_t{0x7FF};
     high = DoubleFromBits(sign | static_cast<uint64_t>(exponent + 1023) << 52 | (topBits << 1 >> 12));
     const double unit = DoubleFromBits(static_cast<uint64_t>(exponent - 63 + 1023) << 52);

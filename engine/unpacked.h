@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "core/extended.h"
+#include "core/extended_parts.h"
 #include "core/uint128.h"
 
 struct Unpacked {
@@ -28,14 +29,14 @@ constexpr Unpacked ToUnpacked(Extended value)
 {
     if (value.significand == 0)
         return kUnpackedZero;
-    return Unpacked{value.significand, value.signExponent & 0x7FFF, static_cast<uint32_t>(value.signExponent >> 15)};
+    return Unpacked{value.significand, ExtendedBiasedExponent(value), ExtendedIsNegative(value) ? 1U : 0U};
 }
 
 constexpr Extended FromUnpacked(Unpacked value)
 {
     if (value.significand == 0)
-        return Extended{0, static_cast<uint16_t>(value.negative << 15)};
-    return Extended{value.significand, static_cast<uint16_t>(value.negative << 15 | value.exponent)};
+        return PackExtended(value.negative != 0, 0, 0);
+    return PackExtended(value.negative != 0, value.exponent, value.significand);
 }
 
 // A narrowed value in one word, unique to its six-byte value, so that states compare as words: the

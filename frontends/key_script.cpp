@@ -111,11 +111,11 @@ private:
             return ParseName();
         if (first == '\r' || first == '\n') {
             m_index += (first == '\r' && Peek(1) == '\n') ? 2 : 1;
-            return Add(ScriptKey{kPcEnter});
+            return Add(ScriptKey{kEnter});
         }
         if (first == '\t') {
             ++m_index;
-            return Add(ScriptKey{kPcTab});
+            return Add(ScriptKey{kTab});
         }
         ParseCharacter();
     }
@@ -189,7 +189,7 @@ std::optional<std::string> ScriptKeyText(const ScriptKey& key)
         text += "{Ctrl-Break}";
         return text;
     }
-    if (key.key == kPcEnter) {
+    if (key.key == kEnter) {
         text += '\n';
         return text;
     }

@@ -64,7 +64,7 @@ constexpr KeyCodes FunctionKeyCodes(int number)
 // The rest, from Home on in PcKey's order. Shift leaves the navigation keys as they are; Alt gives
 // them, and Ctrl gives Up, Down, Insert and Delete, only to the extended read.
 constexpr std::array kOtherKeys{
-    KeyCodes{"Home", NoCharacter(71), NoCharacter(71), NoCharacter(119), None},
+    KeyCodes{"Home", kHome, kHome, NoCharacter(119), None},
     KeyCodes{"End", NoCharacter(79), NoCharacter(79), NoCharacter(117), None},
     KeyCodes{"PgUp", NoCharacter(73), NoCharacter(73), NoCharacter(132), None},
     KeyCodes{"PgDn", NoCharacter(81), NoCharacter(81), NoCharacter(118), None},
@@ -74,10 +74,10 @@ constexpr std::array kOtherKeys{
     KeyCodes{"Right", NoCharacter(77), NoCharacter(77), NoCharacter(116), None},
     KeyCodes{"Ins", NoCharacter(82), NoCharacter(82), None, None},
     KeyCodes{"Del", NoCharacter(83), NoCharacter(83), None, None},
-    KeyCodes{"Enter", kPcEnter, kPcEnter, KeyEntry{10, 0x1C}, None},
-    KeyCodes{"Esc", KeyEntry{27, 0x01}, KeyEntry{27, 0x01}, KeyEntry{27, 0x01}, None},
+    KeyCodes{"Enter", kEnter, kEnter, KeyEntry{kLineFeed, kEnter.scanCode}, None},
+    KeyCodes{"Esc", kEscape, kEscape, kEscape, None},
     KeyCodes{"Backspace", KeyEntry{8, 0x0E}, KeyEntry{8, 0x0E}, KeyEntry{127, 0x0E}, None},
-    KeyCodes{"Tab", kPcTab, NoCharacter(0x0F), None, None},
+    KeyCodes{"Tab", kTab, NoCharacter(kTab.scanCode), None, None},
     KeyCodes{"Space", KeyEntry{' ', 0x39}, KeyEntry{' ', 0x39}, KeyEntry{' ', 0x39}, KeyEntry{' ', 0x39}},
     KeyCodes{"Minus", KeyEntry{'-', 0x0C}, KeyEntry{'_', 0x0C}, KeyEntry{31, 0x0C}, NoCharacter(130)},
     KeyCodes{"Equals", KeyEntry{'=', 0x0D}, KeyEntry{'+', 0x0D}, None, NoCharacter(131)},

@@ -60,6 +60,3 @@ std::optional<KeyEntry> PcKeyEntry(PcKey key, PcModifiers modifiers);
 // The key's name in key scripts: "A", "0", "F1", "Home", "PgUp", "Esc", "Minus"...
 std::string_view PcKeyName(PcKey key);
 std::optional<PcKey> PcKeyNamed(std::string_view name);
-
-inline constexpr KeyEntry kPcEnter{13, 0x1C};
-inline constexpr KeyEntry kPcTab{9, 0x0F};

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "machine/machine.h"
-#include "picture/palette.h"
 
 // The visible 320 by 200 picture (window bytes 0 to 63,999), 8-bit indexed, with the default palette:
 // the file's pixel indices are the window's bytes.

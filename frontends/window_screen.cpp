@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "frontends/pc_charset.h"
-#include "picture/palette.h"
+#include "machine/machine.h"
 
 namespace {
 

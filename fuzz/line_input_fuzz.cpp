@@ -14,7 +14,6 @@ namespace {
 
 constexpr uint8_t kCtrlBreakByte = 0xFF;
 constexpr uint8_t kNoCharacterByte = 0xFE;  // the next byte is the key's scan code
-constexpr uint8_t kHomeScanCode = 71;
 constexpr int kMostNumbers = 16;
 
 std::vector<ScriptKey> KeysFrom(const uint8_t* data, size_t size)
@@ -22,9 +21,9 @@ std::vector<ScriptKey> KeysFrom(const uint8_t* data, size_t size)
     std::vector<ScriptKey> keys;
     for (size_t i = 0; i < size; ++i) {
         if (data[i] == kCtrlBreakByte)
-            keys.push_back({{0, 0}, true});
+            keys.push_back(kCtrlBreak);
         else if (data[i] == kNoCharacterByte)
-            keys.push_back({{0, i + 1 < size ? data[++i] : kHomeScanCode}});
+            keys.push_back({{0, i + 1 < size ? data[++i] : kHome.scanCode}});
         else
             keys.push_back({{data[i], 0}});
     }

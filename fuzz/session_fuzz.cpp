@@ -20,9 +20,8 @@ namespace {
 constexpr int kMostLimit = 40;  // small, so that a session takes milliseconds
 constexpr int kMostThreads = 3;
 constexpr size_t kMostKeys = 4;
-constexpr uint8_t kHomeScanCode = 71;
-constexpr ScriptKey kKeys[] = {{{'+', 0}}, {{'-', 0}}, {{'8', 0}},           {{'6', 0}},
-                               {{'2', 0}}, {{'4', 0}}, {{0, kHomeScanCode}}, {{'x', 0}}};
+constexpr ScriptKey kKeys[] = {{{'+', 0}}, {{'-', 0}}, {{'8', 0}}, {{'6', 0}},
+                               {{'2', 0}}, {{'4', 0}}, {kHome},    {{'x', 0}}};
 
 void Require(bool condition)
 {

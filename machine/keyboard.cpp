@@ -21,8 +21,6 @@ struct KeyboardState {
 
 namespace {
 
-constexpr KeyEntry kBreakEntry{0, 0};
-
 // How long the program idles at most before it looks again. A key ends the wait at once, so this only
 // decides how often an idle program wakes.
 constexpr auto kIdleWait = std::chrono::milliseconds(100);

@@ -34,6 +34,7 @@ inline constexpr uint8_t kBell = 7;
 inline constexpr uint8_t kBackspace = 8;
 inline constexpr uint8_t kLineFeed = 10;
 inline constexpr uint8_t kCarriageReturn = 13;
+inline constexpr uint8_t kNoCharacter = 0;  // a key read without a character: its scan code comes next
 inline constexpr int kTypeAheadCapacity = 15;
 inline constexpr size_t kTextCellCount = size_t{kTextColumns} * kTextRows;
 inline constexpr int kFrameBytes = 65536;
@@ -75,6 +76,14 @@ struct KeyEntry {
     uint8_t scanCode;
     bool operator==(const KeyEntry&) const = default;
 };
+
+// The keys the program and its tests name, as the standard read returns them. The front-ends' key table
+// has every key and modifier; these are the same entries.
+inline constexpr KeyEntry kEnter{kCarriageReturn, 0x1C};
+inline constexpr KeyEntry kEscape{27, 0x01};
+inline constexpr KeyEntry kTab{9, 0x0F};
+inline constexpr KeyEntry kHome{kNoCharacter, 71};
+inline constexpr KeyEntry kBreakEntry{kNoCharacter, 0};  // what Ctrl-Break puts in the buffer
 
 enum class KeyboardCall : uint8_t {
     Test,  // the non-destructive test for a waiting key
@@ -180,6 +189,14 @@ bool ProbeCoprocessor(const Machine& machine);
 void MarkProgramEnded(Machine& machine, int exitCode);
 bool ProgramHasEnded(const Machine& machine);
 int ProgramExitCode(const Machine& machine);  // once it has ended
+
+// The display adapter's default 256-colour palette, as the graphics mode loads it, widened to 8 bits.
+struct Rgb {
+    uint8_t red;
+    uint8_t green;
+    uint8_t blue;
+};
+extern const std::array<Rgb, 256> kDefaultPalette;
 
 // Fonts for all 256 character codes of the PC character set: row bytes, most significant bit leftmost.
 extern const std::array<std::array<uint8_t, 16>, 256> kTextFont;     // 8 by 16, the text screen

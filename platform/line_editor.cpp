@@ -7,13 +7,10 @@
 
 namespace {
 
-constexpr uint8_t kNoCharacter = 0;
 constexpr uint8_t kCtrlA = 1;
 constexpr uint8_t kCtrlD = 4;
 constexpr uint8_t kCtrlF = 6;
-constexpr uint8_t kEnter = 13;
 constexpr uint8_t kCtrlS = 19;
-constexpr uint8_t kEscape = 27;
 constexpr uint8_t kFirstCharacter = 32;
 
 void Store(Platform& platform, uint8_t character)
@@ -59,9 +56,9 @@ void RecallAll(Platform& platform)
 void EndLine(Platform& platform)
 {
     LineInput& input = platform.input;
-    PutConsoleCharacter(platform, kEnter);
+    PutConsoleCharacter(platform, kEnter.character);
     PutConsoleCharacter(platform, kLineFeed);
-    input.buffer[input.length++] = kEnter;
+    input.buffer[input.length++] = kEnter.character;
     input.buffer[input.length++] = kLineFeed;
     input.remembered = std::max(input.remembered, input.length);
     input.lineHandedOn = true;
@@ -78,7 +75,7 @@ bool EditWith(Platform& platform, uint8_t key)
     case kCtrlS:
         EraseOne(platform);
         return true;
-    case kEscape:
+    case kEscape.character:
     case kCtrlA:
         EraseAll(platform);
         return true;
@@ -88,7 +85,7 @@ bool EditWith(Platform& platform, uint8_t key)
     case kCtrlF:
         RecallAll(platform);
         return true;
-    case kEnter:
+    case kEnter.character:
         EndLine(platform);
         return false;
     default:

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/extended_parts.h"
 #include "engine/fast_count.h"
 #include "engine/lanes.h"
 #include "tests/support/extended_values.h"
@@ -23,14 +24,15 @@ namespace {
 const int64_t kRandomIterations = RandomOperandCount(100'000'000);
 constexpr int kDepthCases = 6;
 
-int ExponentOf(Extended value) { return (value.signExponent & 0x7FFF) - kExtendedBias; }
+int ExponentOf(Extended value) { return ExtendedBiasedExponent(value) - kExtendedBias; }
 
 // The packed form of a six-byte value held as an extended one.
 uint64_t Packed(Extended value)
 {
     if (value.significand == 0)
         return 0;
-    return value.significand | uint64_t{value.signExponent} >> 15 << 16 | (value.signExponent & 0x7FFF);
+    return value.significand | uint64_t{ExtendedIsNegative(value)} << 16 |
+        static_cast<uint64_t>(ExtendedBiasedExponent(value));
 }
 
 Extended FromDouble(double value, uint64_t lowBits)

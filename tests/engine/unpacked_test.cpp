@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <random>
 
+#include "core/extended_parts.h"
 #include "core/real48.h"
 #include "engine/unpacked_add.h"
 #include "engine/unpacked_multiply.h"
@@ -90,7 +91,7 @@ TEST(UnpackedArithmetic, AdditionEdgesGiveTheSoftwareBits)
         for (int trial = 0; trial < 490; ++trial) {
             const Extended a =
                 MakeExtended(trial % 2 != 0, static_cast<int>(random() % 16) - 8, significand(trial / 2 % 7));
-            const int exponentB = (a.signExponent & 0x7FFF) - kExtendedBias - distance;
+            const int exponentB = ExtendedBiasedExponent(a) - kExtendedBias - distance;
             const Extended b = MakeExtended(trial / 12 % 2 != 0, exponentB, significand(trial / 14 % 7));
             const Unpacked wa = ToUnpacked(a);
             const Unpacked wb = ToUnpacked(b);
@@ -115,10 +116,10 @@ TEST(UnpackedArithmetic, NarrowingGivesTheSixByteBits)
     for (int64_t trial = 0; trial < count; ++trial) {
         Extended value = operands.Any();
         if (trial % 3 == 0)  // out to the ends of the six-byte range and past them
-            value.signExponent = static_cast<uint16_t>((value.signExponent & 0x8000) |
-                                                       (kExtendedBias - 135 + static_cast<int>(trial % 270)));
+            value = PackExtended(ExtendedIsNegative(value), kExtendedBias - 135 + static_cast<int>(trial % 270),
+                                 value.significand);
         if (value.significand == 0)
-            value = Extended{0, static_cast<uint16_t>(value.signExponent & 0x8000)};
+            value = PackExtended(ExtendedIsNegative(value), 0, 0);
         Real48 expected;
         const bool fits = TryFromExtended(value, expected);
         bool tooLarge = false;

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "picture/palette.h"
+#include "machine/machine.h"
 
 namespace {
 

@@ -121,8 +121,8 @@ TEST(KeyScript, MistakesAreRefusedWithTheirPosition)
 // braces, Ctrl-Break and the pauses.
 TEST(KeyScript, WrittenKeysReadBackTheSame)
 {
-    std::vector<ScriptKey> keys{{{'a', 0}}, {{'{', 0}},     {{'}', 0}},           {{0x82, 0}},         {{' ', 0}},
-                                {{255, 0}}, {{0, 0}, true}, {{'+', 0}, false, 7}, {kPcEnter, false, 0}};
+    std::vector<ScriptKey> keys{{{'a', 0}}, {{'{', 0}},     {{'}', 0}},           {{0x82, 0}},       {{' ', 0}},
+                                {{255, 0}}, {{0, 0}, true}, {{'+', 0}, false, 7}, {kEnter, false, 0}};
     for (int index = 0; index < kPcKeyCount; ++index) {
         for (PcModifiers held : {kNoModifiers, kShift, kCtrl, kAlt}) {
             if (auto entry = PcKeyEntry(static_cast<PcKey>(index), held))
@@ -144,7 +144,7 @@ TEST(KeyScript, WrittenKeysReadBackTheSame)
         EXPECT_EQ(parsed.keys[i].afterBlocks, keys[i].afterBlocks) << i;
     }
     EXPECT_EQ(ScriptKeyText({{'1', 0}}), "1");
-    EXPECT_EQ(ScriptKeyText({kPcEnter}), "\n");
+    EXPECT_EQ(ScriptKeyText({kEnter}), "\n");
     EXPECT_EQ(ScriptKeyText({{0, 119}, false, 12}), "{after 12}{Ctrl-Home}");
     EXPECT_EQ(ScriptKeyText({{1, 0}}), std::nullopt);  // a control character without its key
 }

@@ -17,9 +17,9 @@ KeyEntry Key(int character) { return {static_cast<uint8_t>(character), static_ca
 TEST_F(KeyboardTest, KeysComeOutInTheOrderTyped)
 {
     ASSERT_TRUE(TypeKey(machine, {'a', 30}).queued);
-    ASSERT_TRUE(TypeKey(machine, {0, 71}).queued);
+    ASSERT_TRUE(TypeKey(machine, kHome).queued);
     EXPECT_EQ(ReadKey(machine), (KeyEntry{'a', 30}));
-    EXPECT_EQ(ReadKey(machine), (KeyEntry{0, 71}));
+    EXPECT_EQ(ReadKey(machine), kHome);
     EXPECT_EQ(TestForKey(machine), std::nullopt);
 }
 

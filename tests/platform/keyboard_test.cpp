@@ -9,7 +9,7 @@ TEST_F(PlatformTest, AKeyWithoutACharacterComesAsZeroThenItsScanCode)
     EXPECT_TRUE(KeyWaiting(platform));
     EXPECT_EQ(GetKey(platform), 0);
     EXPECT_TRUE(KeyWaiting(platform));  // the scan code is pending
-    EXPECT_EQ(GetKey(platform), 71);
+    EXPECT_EQ(GetKey(platform), kHome.scanCode);
     EXPECT_FALSE(KeyWaiting(platform));
 }
 
@@ -24,7 +24,7 @@ TEST_F(PlatformTest, AKeyWithACharacterGivesTheCharacter)
 TEST_F(PlatformTest, TheBreakEntryReadsAsCtrlC)
 {
     StartInTextMode();
-    TypeKey(machine, {0, 0});  // the entry alone, without the flag
+    TypeKey(machine, kBreakEntry);  // the entry alone, without the flag
     EXPECT_EQ(GetKey(platform), 3);
 }
 

@@ -10,7 +10,6 @@
 #include "tests/support/program_end.h"
 #include "tests/support/scripted_keys.h"
 
-inline constexpr KeyEntry kHome{0, 71};
 // A fresh PC in text mode and the platform on it; keys come from a script.
 struct PlatformTest : testing::Test {
     std::unique_ptr<Machine> owned = std::make_unique<Machine>();

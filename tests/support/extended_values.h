@@ -10,6 +10,7 @@
 
 #include "core/arithmetic_errors.h"
 #include "core/extended.h"
+#include "core/extended_parts.h"
 #include "core/real48.h"
 #include "tests/support/program_end.h"
 
@@ -18,14 +19,14 @@ inline constexpr uint64_t kIntegerBit = uint64_t{1} << 63;
 // (-1)^negative × significand × 2^(exponent - 63): the significand's top bit is the units bit.
 constexpr Extended MakeExtended(bool negative, int exponent, uint64_t significand)
 {
-    return Extended{significand, static_cast<uint16_t>((negative ? 0x8000 : 0) | (exponent + kExtendedBias))};
+    return PackExtended(negative, exponent + kExtendedBias, significand);
 }
 
 constexpr Extended PowerOfTwo(int exponent) { return MakeExtended(false, exponent, kIntegerBit); }
 
 constexpr Extended Negated(Extended value)
 {
-    return Extended{value.significand, static_cast<uint16_t>(value.signExponent ^ 0x8000)};
+    return Extended{value.significand, static_cast<uint16_t>(value.signExponent ^ kExtendedSignBit)};
 }
 
 inline void PrintTo(const Extended& value, std::ostream* out)

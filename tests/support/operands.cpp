@@ -78,11 +78,10 @@ Extended IterationOperands::Signed(uint64_t significand, int exponent)
 
 Extended IterationOperands::Scaled(Extended value, int shift)
 {
-    const int exponent = (value.signExponent & 0x7FFF) + shift;
-    if (value.significand == 0 || exponent < 1 || exponent > 0x7FFE)
+    const int exponent = ExtendedBiasedExponent(value) + shift;
+    if (value.significand == 0 || exponent < 1 || exponent >= kExtendedExponentLimit)
         return value;
-    value.signExponent = static_cast<uint16_t>((value.signExponent & 0x8000) | exponent);
-    return value;
+    return PackExtended(ExtendedIsNegative(value), exponent, value.significand);
 }
 
 // A significand whose bit 23 is the tie bit of the six-byte narrowing, with the bits below it at or next

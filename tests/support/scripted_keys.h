@@ -10,7 +10,7 @@
 #include "frontends/headless_run.h"
 #include "frontends/key_script.h"
 
-inline constexpr ScriptKey kCtrlBreak{{0, 0}, true};
+inline constexpr ScriptKey kCtrlBreak{kBreakEntry, true};
 
 // Keys with characters, one per byte.
 inline std::vector<ScriptKey> Typed(std::string_view text)

@@ -51,7 +51,8 @@ std::vector<Typing> ASession(std::mt19937& random, KeyEntry ending, bool ctrlBre
 {
     std::vector<Typing> typing;
     for (char character : std::string{"1000\r"})
-        typing.push_back({{static_cast<uint8_t>(character), character == '\r' ? uint8_t{0x1C} : uint8_t{0}}, false, 0});
+        typing.push_back(
+            {{static_cast<uint8_t>(character), character == '\r' ? kEnter.scanCode : uint8_t{0}}, false, 0});
     const std::string keys = "+6x4+-8+2+6+66";
     std::uniform_int_distribution<int> within{0, 4000};
     std::bernoulli_distribution pictureFinishes{0.2};
@@ -70,7 +71,7 @@ TEST(RecordReplay, ARecordedSessionReplaysToTheSameDisplay)
         const char* name;
         KeyEntry key;
         bool ctrlBreak;
-    } endings[] = {{"Esc", {27, 1}, false}, {"Ctrl-Break", {0, 0}, true}};
+    } endings[] = {{"Esc", kEscape, false}, {"Ctrl-Break", kBreakEntry, true}};
     for (int round = 0; round < 6; ++round) {
         const auto& ending = endings[round % 2];
         auto live = std::make_unique<Machine>();

@@ -1,4 +1,4 @@
-#include "picture/palette.h"
+#include "machine/machine.h"
 
 #include <gtest/gtest.h>
 
