@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 // Beside Rgb, where the test macros find them.
 static bool operator==(const Rgb& a, const Rgb& b) { return a.red == b.red && a.green == b.green && a.blue == b.blue; }
 
@@ -43,6 +45,70 @@ INSTANTIATE_TEST_SUITE_P(WheelBlues, PaletteAnchor,
                                          AnchorCase{36, {0xFF, 0x00, 0xFF}}, AnchorCase{40, {0xFF, 0x00, 0x00}},
                                          AnchorCase{44, {0xFF, 0xFF, 0x00}}, AnchorCase{48, {0x00, 0xFF, 0x00}},
                                          AnchorCase{52, {0x00, 0xFF, 0xFF}}, AnchorCase{55, {0x00, 0x41, 0xFF}}));
+
+// The adapter's documented default values, 6 bits a channel, written down apart from the code that
+// builds the palette: the 16 colours of the older colour adapter, 16 greys, then nine wheels of 24 hues
+// (high, medium, low intensity, each at high, medium, low saturation) and 8 blacks.
+struct Level6 {
+    int red;
+    int green;
+    int blue;
+};
+
+constexpr Level6 kStandardColours[16] = {
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0x2A}, {0x00, 0x2A, 0x00}, {0x00, 0x2A, 0x2A},
+    {0x2A, 0x00, 0x00}, {0x2A, 0x00, 0x2A}, {0x2A, 0x15, 0x00}, {0x2A, 0x2A, 0x2A},
+    {0x15, 0x15, 0x15}, {0x15, 0x15, 0x3F}, {0x15, 0x3F, 0x15}, {0x15, 0x3F, 0x3F},
+    {0x3F, 0x15, 0x15}, {0x3F, 0x15, 0x3F}, {0x3F, 0x3F, 0x15}, {0x3F, 0x3F, 0x3F},
+};
+
+constexpr int kGreys[16] = {0x00, 0x05, 0x08, 0x0B, 0x0E, 0x11, 0x14, 0x18,
+                            0x1C, 0x20, 0x24, 0x28, 0x2D, 0x32, 0x38, 0x3F};
+
+// Each wheel's five levels, from its low to its high one.
+constexpr int kWheelLevels[9][5] = {
+    {0x00, 0x10, 0x1F, 0x2F, 0x3F}, {0x1F, 0x27, 0x2F, 0x37, 0x3F}, {0x2D, 0x31, 0x36, 0x3A, 0x3F},
+    {0x00, 0x07, 0x0E, 0x15, 0x1C}, {0x0E, 0x11, 0x15, 0x18, 0x1C}, {0x14, 0x16, 0x18, 0x1A, 0x1C},
+    {0x00, 0x04, 0x08, 0x0C, 0x10}, {0x08, 0x0A, 0x0C, 0x0E, 0x10}, {0x0B, 0x0C, 0x0D, 0x0F, 0x10},
+};
+
+// Which of its five levels each channel takes at each hue: blue, to magenta, red, yellow, green, cyan
+// and back towards blue.
+constexpr int kHueLevels[24][3] = {
+    {0, 0, 4}, {1, 0, 4}, {2, 0, 4}, {3, 0, 4}, {4, 0, 4}, {4, 0, 3}, {4, 0, 2}, {4, 0, 1},
+    {4, 0, 0}, {4, 1, 0}, {4, 2, 0}, {4, 3, 0}, {4, 4, 0}, {3, 4, 0}, {2, 4, 0}, {1, 4, 0},
+    {0, 4, 0}, {0, 4, 1}, {0, 4, 2}, {0, 4, 3}, {0, 4, 4}, {0, 3, 4}, {0, 2, 4}, {0, 1, 4},
+};
+
+std::array<Level6, 256> DocumentedPalette()
+{
+    std::array<Level6, 256> palette{};  // 248 to 255 black
+    for (int index = 0; index < 16; ++index) {
+        palette[index] = kStandardColours[index];
+        palette[16 + index] = {kGreys[index], kGreys[index], kGreys[index]};
+    }
+    for (int wheel = 0; wheel < 9; ++wheel) {
+        for (int hue = 0; hue < 24; ++hue) {
+            const int* levels = kWheelLevels[wheel];
+            palette[32 + 24 * wheel + hue] = {levels[kHueLevels[hue][0]], levels[kHueLevels[hue][1]],
+                                              levels[kHueLevels[hue][2]]};
+        }
+    }
+    return palette;
+}
+
+// 6 bits to 8 with the top two bits repeated below, so that 0x3F is full brightness.
+uint8_t Widened(int level) { return static_cast<uint8_t>(level << 2 | level >> 4); }
+
+TEST(DefaultPalette, EveryColourIsTheAdaptersDocumentedDefault)
+{
+    const std::array<Level6, 256> documented = DocumentedPalette();
+    for (int index = 0; index < 256; ++index) {
+        const Level6 level = documented[index];
+        EXPECT_EQ(kDefaultPalette[index], (Rgb{Widened(level.red), Widened(level.green), Widened(level.blue)}))
+            << "colour " << index;
+    }
+}
 
 TEST(DefaultPalette, GreysRiseFromBlackToWhite)
 {
