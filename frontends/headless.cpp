@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -18,6 +17,8 @@
 #include "frontends/host.h"
 #include "frontends/key_script.h"
 #include "frontends/png_file.h"
+#include "frontends/shared/movie.h"
+#include "frontends/shared/whole_file.h"
 #include "frontends/window_screen.h"
 
 namespace {
@@ -26,8 +27,8 @@ constexpr int kUsageError = 2;
 constexpr int kOutputError = 4;
 
 constexpr char kUsage[] =
-    "usage: mandel48-headless [--keys SCRIPT | --keys-file FILE] [--shots DIR] [--window-dump FILE]"
-    " [--screen-dump FILE]\n"
+    "usage: mandel48-headless [--keys SCRIPT | --keys-file FILE] [--shots DIR [--shots-scale 1|5x6]]\n"
+    "                         [--movie FILE.gif] [--window-dump FILE] [--screen-dump FILE]\n"
     "       mandel48-headless --help | --version\n";
 
 constexpr char kHelp[] =
@@ -37,6 +38,9 @@ constexpr char kHelp[] =
     "  --keys SCRIPT       the keys to type, e.g. '300{Enter}' ({Esc}, {Home}, {F1}, {after N}, ...)\n"
     "  --keys-file FILE    the keys from a file, where a line end is Enter\n"
     "  --shots DIR         write DIR/0001.png, DIR/0002.png, ... as each picture is finished or stopped\n"
+    "  --shots-scale 5x6   also write DIR/0001-5x6.png, ...: 1600 by 1200, each pixel a 5 by 6 block\n"
+    "  --movie FILE.gif    write the drawing as an animated GIF: a frame at the start of each picture,\n"
+    "                      after each pass and where a key stopped it\n"
     "  --window-dump FILE  write the 65,536 bytes of graphics memory at the end\n"
     "  --screen-dump FILE  write the text screen at the end, as UTF-8\n"
     "  --help              show this and exit\n"
@@ -51,6 +55,8 @@ struct Options {
     std::optional<std::string> keys;
     std::optional<std::string> keysFile;
     std::optional<std::string> shotsDirectory;
+    std::optional<std::string> shotsScale;
+    std::optional<std::string> movie;
     std::optional<std::string> windowDump;
     std::optional<std::string> screenDump;
     bool help = false;
@@ -66,6 +72,8 @@ constexpr ValueOption kValueOptions[] = {
     {"--keys", &Options::keys},
     {"--keys-file", &Options::keysFile},
     {"--shots", &Options::shotsDirectory},
+    {"--shots-scale", &Options::shotsScale},
+    {"--movie", &Options::movie},
     {"--window-dump", &Options::windowDump},
     {"--screen-dump", &Options::screenDump},
 };
@@ -102,6 +110,10 @@ bool ParseArguments(int argc, char** argv, Options& options)
     }
     if (options.keys && options.keysFile)
         return Refuse("--keys and --keys-file: give one script, not both");
+    if (options.shotsScale && !PixelBlockNamed(*options.shotsScale))
+        return Refuse("--shots-scale is 1 or 5x6");
+    if (options.shotsScale && !options.shotsDirectory)
+        return Refuse("--shots-scale needs --shots DIR");
     return true;
 }
 
@@ -128,31 +140,39 @@ std::optional<std::string> ReadKeysFile(const std::string& path)
     return contents;
 }
 
-bool WriteFile(const std::string& path, const std::string& contents)
+bool Written(const std::string& path, const std::optional<std::string>& failure)
 {
-    std::ofstream file{path, std::ios::binary};
-    file << contents;
-    file.close();
-    if (!file)
-        std::cerr << "mandel48-headless: cannot write " << path << "\n";
-    return static_cast<bool>(file);
+    if (failure)
+        std::cerr << "mandel48-headless: cannot write " << path << ": " << *failure << "\n";
+    return !failure;
 }
 
-// Writes DIR/0001.png, DIR/0002.png, ... as pictures come.
+bool WriteFile(const std::string& path, const std::string& contents)
+{
+    return Written(path, WriteWholeFile(path, contents));
+}
+
+// Writes DIR/0001.png, DIR/0002.png, ... as pictures come, and with a scale DIR/0001-5x6.png, ...
 struct ShotWriter {
     std::string directory;
-    int written = 0;
+    PixelBlock scale;
+    int shots = 0;
     bool failed = false;
+
+    void Write(const std::string& name, const Machine& machine, PixelBlock block)
+    {
+        const std::string path = (std::filesystem::path{directory} / name).string();
+        failed = !Written(path, WritePicturePng(path, machine.graphics, block).failure) || failed;
+    }
 
     void operator()(const Machine& machine)
     {
-        char name[16];
-        std::snprintf(name, sizeof name, "%04d.png", ++written);
-        std::string path = (std::filesystem::path{directory} / name).string();
-        if (!WritePicturePng(path, machine.graphics)) {
-            std::cerr << "mandel48-headless: cannot write " << path << "\n";
-            failed = true;
-        }
+        char name[32];
+        std::snprintf(name, sizeof name, "%04d", ++shots);
+        Write(std::string{name} + ".png", machine, {});
+        if (scale != PixelBlock{})
+            Write(std::string{name} + "-" + std::to_string(scale.width) + "x" + std::to_string(scale.height) + ".png",
+                  machine, scale);
     }
 };
 
@@ -187,21 +207,36 @@ int main(int argc, char** argv)
     if (options.shotsDirectory) {
         std::error_code error;
         std::filesystem::create_directories(*options.shotsDirectory, error);
-        shots = ShotWriter{*options.shotsDirectory};
+        shots = ShotWriter{*options.shotsDirectory, PixelBlockNamed(options.shotsScale.value_or("1")).value()};
     }
+    std::optional<PassMovie> movie;
+    if (options.movie)
+        movie.emplace();
 
     const HostSettings settings = ReadHostSettings("mandel48-headless");
     auto machine = std::make_unique<Machine>();
     ConnectToHost(*machine);
-    PictureSink onPicture;
-    if (shots)
-        onPicture = std::ref(*shots);
-    int status = RunScripted(*machine, script.keys, {.threads = settings.threads}, onPicture);
+    PictureSink onPass;
+    if (movie)
+        onPass = [&](const Machine& shown) { AddPassFrame(*movie, shown); };
+    PictureSink onPicture = [&](const Machine& shown) {
+        if (shots)
+            (*shots)(shown);
+        if (onPass)
+            onPass(shown);
+    };
+    int status = RunScripted(*machine, script.keys, {.threads = settings.threads}, onPicture, onPass);
     std::fflush(stdout);
     if (status == kScriptUsedUp)
         std::cerr << "mandel48-headless: the key script is used up and the program waits for a key\n";
 
     bool written = !(shots && shots->failed);
+    if (movie) {
+        if (auto bytes = FinishPassMovie(*movie))
+            written = Written(*options.movie, WriteWholeFile(*options.movie, *bytes)) && written;
+        else
+            written = Written(*options.movie, movie->movie.failure.value_or("no picture was drawn")) && written;
+    }
     if (options.windowDump)
         written = WriteFile(*options.windowDump, WindowBytes(*machine)) && written;
     if (options.screenDump)

@@ -1,6 +1,27 @@
 #include "frontends/headless_run.h"
 
+#include <algorithm>
+#include <array>
+
+#include "picture/blocks.h"
+
 namespace {
+
+// One poll before each block: a pass of blocks of size s has ceil(320 / s) by ceil(200 / s) of them.
+constexpr std::array<uint64_t, 6> CountPassEndPolls()
+{
+    std::array<uint64_t, 6> polls{};
+    uint64_t blocks = 0;
+    size_t pass = 0;
+    for (int step = kFirstBlockSize; step > 1; step /= 2) {
+        polls[pass++] = blocks + 1;
+        blocks += static_cast<uint64_t>((kScreenWidth + step - 1) / step) * ((kScreenHeight + step - 1) / step);
+    }
+    polls[pass] = blocks + 1;
+    return polls;
+}
+
+constexpr std::array<uint64_t, 6> kPassEndPolls = CountPassEndPolls();
 
 void DeliverNextKey(ScriptedKeyboard& script)
 {
@@ -14,6 +35,9 @@ void DeliverNextKey(ScriptedKeyboard& script)
 void OnKeyPoll(ScriptedKeyboard& script)
 {
     ++script.pollsSinceRead;
+    if (script.onPass && std::ranges::binary_search(kPassEndPolls, script.pollsSinceRead) &&
+        TypeAheadEmpty(script.machine) && !script.pictureReported)
+        script.onPass(script.machine);
     if (script.nextKey == script.keys.size() || !TypeAheadEmpty(script.machine))
         return;
     const auto& after = script.keys[script.nextKey].afterBlocks;
@@ -54,9 +78,9 @@ void BeforeKeyboardCall(void* context, KeyboardCall call)
 void FollowScript(ScriptedKeyboard& script) { SetKeyboardObserver(script.machine, {&script, &BeforeKeyboardCall}); }
 
 int RunScripted(Machine& machine, const std::vector<ScriptKey>& keys, const ProgramSettings& settings,
-                const PictureSink& onPicture)
+                const PictureSink& onPicture, const PictureSink& onPass)
 {
-    ScriptedKeyboard script{machine, keys, onPicture};
+    ScriptedKeyboard script{machine, keys, onPicture, onPass};
     FollowScript(script);
     int status = kScriptUsedUp;
     try {
@@ -67,6 +91,8 @@ int RunScripted(Machine& machine, const std::vector<ScriptKey>& keys, const Prog
     SetKeyboardObserver(machine, {});
     return status;
 }
+
+std::span<const uint64_t> PassEndPolls() { return kPassEndPolls; }
 
 std::string WindowBytes(const Machine& machine)
 {

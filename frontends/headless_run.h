@@ -5,6 +5,7 @@
 // only a part of the program.
 
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,10 @@ inline constexpr int kScriptUsedUp = 3;  // no end of the program itself uses 3
 // Called each time a picture has been drawn (completely or until a key stopped it).
 using PictureSink = std::function<void(const Machine& machine)>;
 
+// The block polls at which a picture's passes have all their blocks drawn: before the first block,
+// after the 50-pixel pass, ..., after the 3-pixel pass (the last pass ends with the picture).
+std::span<const uint64_t> PassEndPolls();
+
 // Thrown out of a keyboard service when the program waits for a key after the script's last one.
 struct ScriptUsedUp {};
 
@@ -26,6 +31,8 @@ struct ScriptedKeyboard {
     Machine& machine;
     std::vector<ScriptKey> keys;
     PictureSink onPicture;
+    PictureSink onPass =
+        nullptr;  // before a picture's first block and after each pass but its last, while no key waits
     size_t nextKey = 0;
     uint64_t pollsSinceRead = 0;  // the renderer asks once per block, the main loop while it waits
     bool pictureReported = false;
@@ -36,7 +43,7 @@ void FollowScript(ScriptedKeyboard& script);
 
 // The program's exit code, or kScriptUsedUp when the program waits for a key after the last one.
 int RunScripted(Machine& machine, const std::vector<ScriptKey>& keys, const ProgramSettings& settings,
-                const PictureSink& onPicture);
+                const PictureSink& onPicture, const PictureSink& onPass = {});
 
 // The whole 64 KiB graphics window, as --window-dump writes it.
 std::string WindowBytes(const Machine& machine);

@@ -1,21 +1,55 @@
 #pragma once
 
-// PNG files of the screen. Each writer reports failure (a path that cannot be written, a full disk)
-// by returning false; nothing is thrown.
+// PNG files of the screen. Every file says how the PC's monitor showed it: its pHYs chunk makes a
+// pixel 1.2 times as tall as it is wide (6 pixels a unit across, 5 down), so viewers show the 4:3
+// screen. Each writer reports failure (a path that cannot be written, a full disk) with its reason;
+// nothing is thrown, and a file is written whole or not at all.
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "machine/machine.h"
 
+// A written file, or why not.
+struct PngWritten {
+    std::optional<std::string> failure;
+    explicit operator bool() const { return !failure; }
+};
+
+// How a picture is stored: its own 320 by 200 pixels, or each pixel as a block of that many file
+// pixels (5 by 6 gives 1600 by 1200 with square pixels).
+struct PixelBlock {
+    int width = 1;
+    int height = 1;
+    bool operator==(const PixelBlock&) const = default;
+};
+
+inline constexpr PixelBlock kMonitorBlock{5, 6};
+
+// "1" or "5x6", the names of the two ways; nothing for anything else.
+std::optional<PixelBlock> PixelBlockNamed(const std::string& name);
+
+// The pixels per unit across and down a file's pHYs chunk gives.
+struct PixelsPerUnit {
+    uint32_t across;
+    uint32_t down;
+};
+inline constexpr PixelsPerUnit kMonitorPixels{6, 5};
+inline constexpr PixelsPerUnit kSquarePixels{1, 1};
+
 // The visible 320 by 200 picture (window bytes 0 to 63,999), 8-bit indexed, with the default palette:
-// the file's pixel indices are the window's bytes.
-bool WritePicturePng(const std::string& path, const FrameBuffer& frame);
+// the file's pixel indices are the window's bytes. Blown up to blocks, the file's pixels are square.
+PngWritten WritePicturePng(const std::string& path, const FrameBuffer& frame, PixelBlock block = {});
 
 // width * height indices, row-major, shown through the given 256 colours.
-bool WriteIndexedPng(const std::string& path, int width, int height, const uint8_t* indices,
-                     const std::array<Rgb, 256>& palette);
+PngWritten WriteIndexedPng(const std::string& path, int width, int height, const uint8_t* indices,
+                           const std::array<Rgb, 256>& palette, PixelsPerUnit shape = kMonitorPixels);
 
-// width * height pixels of three bytes (red, green, blue), row-major.
-bool WriteRgbPng(const std::string& path, int width, int height, const uint8_t* rgb);
+// width * height pixels of three bytes (red, green, blue), row-major: the text screen, 640 by 400.
+PngWritten WriteRgbPng(const std::string& path, int width, int height, const uint8_t* rgb);
+
+// The picture's indices with each pixel repeated into a block, row-major.
+std::vector<uint8_t> BlownUpPicture(const FrameBuffer& frame, PixelBlock block);

@@ -213,7 +213,7 @@ std::filesystem::path NextShotPath(Viewer& viewer)
 void SaveScreenshot(Viewer& viewer)
 {
     std::string path = NextShotPath(viewer).string();
-    bool written = false;
+    PngWritten written;
     if (InGraphicsMode(viewer.machine)) {
         written = WritePicturePng(path, viewer.machine.graphics);
     } else {
@@ -224,7 +224,7 @@ void SaveScreenshot(Viewer& viewer)
     if (written)
         std::fprintf(stderr, "mandel48: saved %s\n", path.c_str());
     else
-        std::fprintf(stderr, "mandel48: cannot write %s\n", path.c_str());
+        std::fprintf(stderr, "mandel48: cannot write %s: %s\n", path.c_str(), written.failure->c_str());
 }
 
 void ToggleFullscreen(const Screen& screen)

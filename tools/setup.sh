@@ -10,7 +10,7 @@ packages=(
   clang-format clang-tidy                  # make lint
   libclang-rt-14-dev                       # libFuzzer and the sanitizers' runtimes for clang
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libpng-dev                   # the window and the PNG files
+  libsdl2-dev libpng-dev libgif-dev        # the window, the PNG files and the GIF movies
   zlib1g-dev                               # the golden windows' stored dumps
   xvfb xauth xdotool imagemagick libx11-dev  # the real-window test; imagemagick also scales the icons
   desktop-file-utils groff-base man-db       # checking the desktop entry and the manual pages
@@ -25,7 +25,7 @@ case "${1:-}" in
     packages+=(
       g++-aarch64-linux-gnu qemu-user      # the cross compiler; the emulator that runs its programs
       libgtest-dev:arm64 libgmock-dev:arm64 libbenchmark-dev:arm64
-      libsdl2-dev:arm64 libpng-dev:arm64 libx11-dev:arm64 zlib1g-dev:arm64
+      libsdl2-dev:arm64 libpng-dev:arm64 libgif-dev:arm64 libx11-dev:arm64 zlib1g-dev:arm64
     )
     ;;
   web)

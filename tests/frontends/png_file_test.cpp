@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -20,6 +22,10 @@ struct PngContents {
     int colourType = 0;
     std::vector<png_color> palette;
     std::vector<uint8_t> pixels;  // as stored: no transformations
+    bool hasPhys = false;
+    png_uint_32 pixelsAcross = 0;  // per unit, from pHYs
+    png_uint_32 pixelsDown = 0;
+    int unit = -1;
 };
 
 // libpng reports errors by jumping back here, so this frame holds no object with a destructor; the
@@ -46,6 +52,11 @@ bool ReadRawPng(const char* path, PngContents& contents)
     int entries = 0;
     if (png_get_PLTE(png, info, &palette, &entries) != 0) {
         contents.palette.assign(palette, palette + entries);
+    }
+    int unit = 0;
+    if (png_get_pHYs(png, info, &contents.pixelsAcross, &contents.pixelsDown, &unit) != 0) {
+        contents.hasPhys = true;
+        contents.unit = unit;
     }
     const size_t rowBytes = png_get_rowbytes(png, info);
     contents.pixels.resize(rowBytes * contents.height);
@@ -105,6 +116,66 @@ TEST_F(PngFile, PictureKeepsTheWindowBytesAsIndicesOfTheDefaultPalette)
     EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 256);  // every index occurs
 }
 
+// What the PC's monitor did to a 320 by 200 (or 640 by 400) screen: 4:3, each pixel 1.2 times as tall
+// as wide.
+void ExpectMonitorShape(const PngContents& contents)
+{
+    ASSERT_TRUE(contents.hasPhys);
+    EXPECT_EQ(contents.unit, PNG_RESOLUTION_UNKNOWN);
+    EXPECT_EQ(contents.pixelsAcross, 6u);
+    EXPECT_EQ(contents.pixelsDown, 5u);
+    EXPECT_EQ(contents.width * 3 * contents.pixelsDown, contents.height * 4 * contents.pixelsAcross);
+}
+
+TEST_F(PngFile, EveryFileShowsThePixelsTheMonitorsShape)
+{
+    auto frame = std::make_unique<FrameBuffer>();
+    const std::string picture = PathOf("picture.png");
+    ASSERT_TRUE(WritePicturePng(picture, *frame));
+    const std::string screen = PathOf("screen.png");
+    std::vector<uint8_t> rgb(640 * 400 * 3);
+    ASSERT_TRUE(WriteRgbPng(screen, 640, 400, rgb.data()));
+    for (const std::string& path : {picture, screen}) {
+        PngContents contents;
+        ASSERT_TRUE(ReadRawPng(path.c_str(), contents)) << path;
+        ExpectMonitorShape(contents);
+    }
+}
+
+TEST_F(PngFile, BlownUpPictureHasSquarePixelsInBlocksOfThePicturesPixels)
+{
+    auto frame = std::make_unique<FrameBuffer>();
+    for (int address = 0; address < kFrameBytes; ++address) {
+        frame->bytes[address].store(static_cast<uint8_t>(address % 251 + address / 320));
+    }
+    const std::string path = PathOf("large.png");
+    ASSERT_TRUE(WritePicturePng(path, *frame, kMonitorBlock));
+
+    PngContents contents;
+    ASSERT_TRUE(ReadRawPng(path.c_str(), contents));
+    ASSERT_EQ(contents.width, 1600u);
+    ASSERT_EQ(contents.height, 1200u);
+    EXPECT_EQ(contents.colourType, PNG_COLOR_TYPE_PALETTE);
+    ASSERT_EQ(contents.palette.size(), 256u);
+    ASSERT_TRUE(contents.hasPhys);
+    EXPECT_EQ(contents.pixelsAcross, contents.pixelsDown);
+    for (png_uint_32 y = 0; y < contents.height; ++y) {
+        for (png_uint_32 x = 0; x < contents.width; ++x) {
+            const int address = static_cast<int>(y / 6 * 320 + x / 5);
+            ASSERT_EQ(contents.pixels[y * 1600 + x], frame->bytes[address].load()) << x << ", " << y;
+        }
+    }
+}
+
+TEST(PixelBlock, NamesTheTwoWays)
+{
+    EXPECT_EQ(PixelBlockNamed("1"), PixelBlock{});
+    EXPECT_EQ(PixelBlockNamed("5x6"), kMonitorBlock);
+    for (const char* wrong : {"", "2", "6x5", "5x6 ", "5X6"}) {
+        EXPECT_FALSE(PixelBlockNamed(wrong)) << wrong;
+    }
+}
+
 TEST_F(PngFile, RgbScreenshotKeepsItsPixels)
 {
     constexpr int kWidth = 5;
@@ -129,10 +200,25 @@ TEST_F(PngFile, UnwritablePathIsReported)
 {
     auto frame = std::make_unique<FrameBuffer>();
     const std::string path = PathOf("missing/picture.png");
-    EXPECT_FALSE(WritePicturePng(path, *frame));
+    const PngWritten written = WritePicturePng(path, *frame);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(written.failure, std::strerror(ENOENT));
     EXPECT_FALSE(std::filesystem::exists(path));
     const uint8_t black[3] = {};
     EXPECT_FALSE(WriteRgbPng(path, 1, 1, black));
+}
+
+TEST_F(PngFile, AFailedWriteLeavesNoTemporaryBehind)
+{
+    // A directory in the way: the file is written in full beside it, and the rename is refused.
+    const std::string path = PathOf("taken");
+    std::filesystem::create_directories(directory / "taken" / "inside");
+    auto frame = std::make_unique<FrameBuffer>();
+    const PngWritten written = WritePicturePng(path, *frame);
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(written.failure && !written.failure->empty());
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator{directory}, {}), 1);
 }
 
 }  // namespace

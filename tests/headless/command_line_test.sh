@@ -61,6 +61,8 @@ refusals=(
   "$work/none: No such file|--keys-file $work/none"
   "$work: Is a directory|--keys-file $work"
   "/proc/self/mem: Input/output error|--keys-file /proc/self/mem"
+  "--shots-scale is 1 or 5x6|--shots $work/s --shots-scale 6x5"
+  "--shots-scale needs --shots DIR|--shots-scale 5x6"
 )
 for refusal in "${refusals[@]}"; do
     words=${refusal%%|*}
@@ -83,6 +85,37 @@ grep -q '^usage: mandel48-headless' "$work/out" && grep -q -- '--window-dump FIL
 expect_status 0 "--version" "$headless" --version
 [ "$(cat "$work/out")" = "mandel48-headless $version" ] || fail "--version: $(cat "$work/out")"
 expect_status 4 "unwritable dump" "$headless" --keys '{Esc}' --window-dump "$work/none/window"
+grep -qF "$work/none/window: No such file or directory" "$work/err" || fail "unwritable dump: $(cat "$work/err")"
+
+# Pictures say they are 4:3; the blown-up copy has square pixels and 5 by 6 blocks; the movie is a GIF.
+# png_facts prints width, height and the pHYs chunk's pixels per unit across and down.
+png_facts() {
+    python3 - "$1" <<'PYTHON'
+import struct, sys
+data = open(sys.argv[1], 'rb').read()
+assert data[:8] == b'\x89PNG\r\n\x1a\n'
+position, facts = 8, {}
+while position < len(data):
+    length, kind = struct.unpack('>I4s', data[position:position + 8])
+    body = data[position + 8:position + 8 + length]
+    if kind == b'IHDR':
+        facts['size'] = struct.unpack('>II', body[:8])
+    if kind == b'pHYs':
+        facts['phys'] = struct.unpack('>IIB', body)
+    position += 12 + length
+print(*facts['size'], *facts.get('phys', ('none',)))
+PYTHON
+}
+expect_status 0 "scaled shots and a movie" "$headless" --keys '100{Enter}+{Esc}' --shots "$work/scaled" \
+    --shots-scale 5x6 --movie "$work/drawing.gif"
+[ "$(png_facts "$work/scaled/0001.png")" = "320 200 6 5 0" ] || fail "picture: $(png_facts "$work/scaled/0001.png")"
+[ "$(png_facts "$work/scaled/0002-5x6.png")" = "1600 1200 1 1 0" ] ||
+    fail "5x6 copy: $(png_facts "$work/scaled/0002-5x6.png")"
+[ "$(head -c 6 "$work/drawing.gif")" = GIF89a ] || fail "the movie is not a GIF"
+[ "$(find "$work/scaled" -type f | wc -l)" -eq 4 ] || fail "scaled shots: $(ls "$work/scaled")"
+expect_status 4 "movie without a picture" "$headless" --keys '{Esc}' --movie "$work/empty.gif"
+grep -qF "$work/empty.gif: no picture was drawn" "$work/err" || fail "empty movie: $(cat "$work/err")"
+[ ! -e "$work/empty.gif" ] || fail "a movie without a picture was written"
 
 echo "headless command line: $failures failed checks"
 [ "$failures" -eq 0 ]

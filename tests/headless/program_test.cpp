@@ -10,7 +10,9 @@
 #include "core/escape_count.h"
 #include "core/view.h"
 #include "frontends/headless_run.h"
+#include "frontends/shared/movie.h"
 #include "picture/blocks.h"
+#include "tests/support/gif_frames.h"
 
 namespace {
 
@@ -208,6 +210,74 @@ TEST(Program, WithoutACoprocessorItEndsBeforeThePrompt)
     EXPECT_EQ(run.status, 255);
     EXPECT_EQ(run.machine->standardOutput, "Numeric co-processor required\r\n");
     EXPECT_EQ(TextRow(*run.machine, 0), "");
+}
+
+// The movie of a session, and what its window showed at each of the movie's moments, taken
+// independently: before each picture, after each pass, and where the picture ended.
+struct FilmedRun {
+    DecodedGif movie;
+    std::vector<Frame> windows;
+};
+
+FilmedRun Film(std::string_view script)
+{
+    ParsedScript parsed = ParseKeyScript(script);
+    EXPECT_FALSE(parsed.error);
+    FilmedRun run;
+    PassMovie movie;
+    auto machine = std::make_unique<Machine>();
+    auto film = [&](const Machine& shown) {
+        AddPassFrame(movie, shown);
+        Frame window = VisibleBytes(shown);
+        if (InGraphicsMode(shown) && (run.windows.empty() || run.windows.back() != window))
+            run.windows.push_back(std::move(window));
+    };
+    RunScripted(*machine, parsed.keys, {.threads = 4}, film, film);
+    auto bytes = FinishPassMovie(movie);
+    EXPECT_TRUE(bytes);
+    std::string error;
+    auto decoded = DecodeGif(bytes.value_or(std::vector<uint8_t>{}), error);
+    EXPECT_TRUE(decoded) << error;
+    run.movie = decoded.value_or(DecodedGif{});
+    return run;
+}
+
+TEST(Movie, FramesAreTheWindowAtEachPassOfEachPicture)
+{
+    struct Session {
+        const char* keys;
+        size_t frames;  // each picture: the frame before its first block, one per pass
+    };
+    const Session sessions[] = {
+        {"100{Enter}", 7},
+        {"300{Enter}", 7},
+        {"100{Enter}+", 14},
+        {"100{Enter}{after 700}6", 4 + 7},  // stopped in the pass of 12 by a pan
+    };
+    for (const Session& session : sessions) {
+        SCOPED_TRACE(session.keys);
+        FilmedRun run = Film(session.keys);
+        ASSERT_EQ(run.movie.screens.size(), session.frames);
+        ASSERT_EQ(run.windows.size(), session.frames);
+        for (size_t frame = 0; frame < session.frames; ++frame) {
+            EXPECT_EQ(run.movie.screens[frame].indices, run.windows[frame]) << "frame " << frame;
+            const uint64_t lasts = frame + 1 < session.frames ? kPassFrameMs : kLastFrameMs;
+            EXPECT_EQ(run.movie.screens[frame].delayCs, static_cast<int>(lasts / 10)) << "frame " << frame;
+        }
+    }
+}
+
+TEST(Movie, TheFirstViewsFramesAreThePicturesStoppedAtTheEndsOfItsPasses)
+{
+    FilmedRun run = Film("100{Enter}");
+    const auto polls = PassEndPolls();
+    ASSERT_EQ(run.movie.screens.size(), polls.size() + 1);
+    for (size_t pass = 0; pass < polls.size(); ++pass) {
+        EXPECT_EQ(run.movie.screens[pass].indices,
+                  PictureStoppedAfter(static_cast<int>(polls[pass] - 1), ViewState{}, 100))
+            << "after " << polls[pass] - 1 << " blocks";
+    }
+    EXPECT_EQ(run.movie.screens.back().indices, CompletePicture(ViewState{}, 100));
 }
 
 }  // namespace
