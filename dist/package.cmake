@@ -12,7 +12,8 @@ keyboard. Every value is kept in a six-byte real format and computed in 80-bit
 extended arithmetic, so each picture is the original program's, byte for byte.
 mandel48-headless runs the same program from a key script and writes its
 pictures to PNG files.")
-set(CPACK_PACKAGE_CONTACT "mandel48 maintainers <maintainers@mandel48.example>")
+# The same name and address sign the changelog's entries.
+set(CPACK_PACKAGE_CONTACT "The mandel48 project <maintainers@mandel48.example>")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)

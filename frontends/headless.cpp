@@ -51,6 +51,12 @@ constexpr char kHelp[] =
     "waited for a key, 4 when an output file could not be written.\n"
     "See mandel48-headless(6).\n";
 
+// The program's own licence and the fonts' beside it, as the package's copyright file gives them whole.
+constexpr char kLicences[] =
+    "Copyright (c) 2026 The mandel48 project. The program is under the MIT licence.\n"
+    "Its fonts are made from Terminus Font (SIL Open Font License 1.1) and the public-domain misc-fixed\n"
+    "fonts. The full texts: LICENSE and FONT-LICENSE, installed in share/doc/mandel48/copyright.\n";
+
 struct Options {
     std::optional<std::string> keys;
     std::optional<std::string> keysFile;
@@ -188,7 +194,7 @@ int main(int argc, char** argv)
         return 0;
     }
     if (options.version) {
-        std::cout << "mandel48-headless " << MANDEL48_VERSION << "\n";
+        std::cout << "mandel48-headless " << MANDEL48_VERSION << "\n" << kLicences;
         return 0;
     }
     if (options.keysFile) {

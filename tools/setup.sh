@@ -15,6 +15,7 @@ packages=(
   xvfb xauth xdotool imagemagick libx11-dev  # the real-window test; imagemagick also scales the icons
   desktop-file-utils groff-base man-db       # checking the desktop entry and the manual pages
   dpkg-dev                                   # dpkg-shlibdeps, for the package's dependencies
+  lintian                                    # the package test's check of the package as Debian checks it
   hyperfine                                  # timing whole runs, as docs/BENCHMARKS.md shows
 )
 cross=()

@@ -11,6 +11,7 @@ check_layout() {  # prefix directory
         share/man/man6/mandel48.6.gz
         share/man/man6/mandel48-headless.6.gz
         share/doc/mandel48/copyright
+        share/doc/mandel48/changelog.gz
         share/doc/mandel48/FONT-LICENSE
     )
     local size
@@ -36,13 +37,21 @@ check_layout() {  # prefix directory
         [ "$geometry" = "PNG ${size}x$size" ] || fail "icon ${size}x$size is $geometry"
     done
 
-    # Hints (two main categories, as asked for) pass; errors and warnings do not.
+    # Not even a hint: one main category, so menus show the program once.
     if ! desktop-file-validate "$at/share/applications/mandel48.desktop" >"$work/validate" 2>&1 ||
-        grep -Eq 'error|warning' "$work/validate"; then
+        [ -s "$work/validate" ]; then
         fail "desktop entry: $(cat "$work/validate")"
     fi
-    grep -qx 'Categories=Graphics;Education;' "$at/share/applications/mandel48.desktop" ||
+    grep -qx 'Categories=Graphics;2DGraphics;' "$at/share/applications/mandel48.desktop" ||
         fail "desktop entry categories"
+
+    # The program's licence and the fonts', whole; the changelog's newest entry is this version.
+    local copyright="$at/share/doc/mandel48/copyright"
+    grep -q '^MIT License$' "$copyright" && grep -q 'Permission is hereby granted, free of charge' "$copyright" ||
+        fail "copyright lacks the MIT licence"
+    grep -q 'SIL OPEN FONT LICENSE' "$copyright" || fail "copyright lacks the font licence"
+    [ "$(zcat "$at/share/doc/mandel48/changelog.gz" | head -n 1)" = "mandel48 ($version) unstable; urgency=medium" ] ||
+        fail "changelog: $(zcat "$at/share/doc/mandel48/changelog.gz" | head -n 1)"
 
     # The pages format without a warning and carry the version; each has its exit status, settings and
     # examples, the viewer's its keys.
@@ -63,5 +72,6 @@ check_layout() {  # prefix directory
     grep -q '^KEYS' "$work/mandel48.txt" || fail "mandel48.6 has no KEYS section"
 
     "${run[@]}" "$at/bin/mandel48-headless" --version >"$work/version" 2>&1
-    [ "$(cat "$work/version")" = "mandel48-headless $version" ] || fail "installed --version: $(cat "$work/version")"
+    [ "$(head -n 1 "$work/version")" = "mandel48-headless $version" ] && grep -q 'MIT licence' "$work/version" ||
+        fail "installed --version: $(cat "$work/version")"
 }

@@ -83,7 +83,9 @@ grep -q '^usage: mandel48-headless' "$work/out" && grep -q -- '--window-dump FIL
     fail "--help: $(cat "$work/out")"
 [ ! -s "$work/err" ] || fail "--help wrote to standard error"
 expect_status 0 "--version" "$headless" --version
-[ "$(cat "$work/out")" = "mandel48-headless $version" ] || fail "--version: $(cat "$work/out")"
+[ "$(head -n 1 "$work/out")" = "mandel48-headless $version" ] || fail "--version: $(cat "$work/out")"
+grep -q 'MIT licence' "$work/out" && grep -q 'SIL Open Font License' "$work/out" ||
+    fail "--version does not name the licences: $(cat "$work/out")"
 expect_status 4 "unwritable dump" "$headless" --keys '{Esc}' --window-dump "$work/none/window"
 grep -qF "$work/none/window: No such file or directory" "$work/err" || fail "unwritable dump: $(cat "$work/err")"
 
