@@ -1,5 +1,8 @@
 # Front door: `make run` and `make test` set up a fresh Debian machine, build and go.
+# Each build mode is a preset of CMakePresets.json (the same for IDEs and `cmake --preset`); BUILD is the
+# folder it builds in.
 BUILD      ?= build
+PRESET     ?= default
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 PREFIX     ?= /usr/local
@@ -13,7 +16,7 @@ setup:
 	@tools/setup.sh
 
 build: setup
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS) >/dev/null
+	@cmake --preset $(PRESET) -B $(BUILD) $(CMAKE_ARGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
 test: build
@@ -56,27 +59,25 @@ lint: build
 
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize:
-	@$(MAKE) --no-print-directory test BUILD=build-sanitize \
-	  CMAKE_ARGS="-DMANDEL48_SANITIZE=address,undefined $(CMAKE_ARGS)"
+	@$(MAKE) --no-print-directory test BUILD=build-sanitize PRESET=sanitize
 
 # The suites that run threads, under ThreadSanitizer.
 test-thread: setup
-	@cmake -S . -B build-thread -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMANDEL48_SANITIZE=thread $(CMAKE_ARGS) >/dev/null
+	@cmake --preset thread -B build-thread $(CMAKE_ARGS) >/dev/null
 	@cmake --build build-thread -j $(JOBS) --target threaded-tests
 	@ctest --test-dir build-thread --output-on-failure -j $(JOBS) -L threads
 
 # The whole suite built for 64-bit ARM and run under qemu-user's emulator, warnings as errors.
 test-arm64:
 	@tools/setup.sh arm64
-	@$(MAKE) --no-print-directory test BUILD=build-arm64 \
-	  CMAKE_ARGS="-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake -DMANDEL48_WERROR=ON $(CMAKE_ARGS)"
+	@$(MAKE) --no-print-directory test BUILD=build-arm64 PRESET=arm64
 
 # The line-input fuzzer and the session fuzzer, each for a bounded time (FUZZ_SECONDS and
 # SESSION_FUZZ_SECONDS).
 FUZZ_SECONDS ?= 60
 SESSION_FUZZ_SECONDS ?= 30
 fuzz: setup
-	@CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMANDEL48_FUZZ=ON $(CMAKE_ARGS) >/dev/null
+	@cmake --preset fuzz -B build-fuzz $(CMAKE_ARGS) >/dev/null
 	@cmake --build build-fuzz -j $(JOBS) --target fuzz_line_input fuzz_session
 	@mkdir -p build-fuzz/corpus build-fuzz/session_corpus
 	@build-fuzz/bin/fuzz_line_input -max_total_time=$(FUZZ_SECONDS) -timeout=10 build-fuzz/corpus fuzz/corpus
@@ -87,15 +88,14 @@ fuzz: setup
 WEB_DIR        ?= $(abspath $(BUILD))/web
 EMSCRIPTEN_ENV  = NODE_PATH=/usr/share/nodejs  # where this emscripten's tools find acorn
 define configure_wasm
-$(EMSCRIPTEN_ENV) emcmake cmake -S . -B build-wasm-$(1) -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DMANDEL48_WEB_DIR=$(WEB_DIR) $(2) $(CMAKE_ARGS) >/dev/null
+$(EMSCRIPTEN_ENV) cmake --preset wasm-$(1) -B build-wasm-$(1) -DMANDEL48_WEB_DIR=$(WEB_DIR) $(CMAKE_ARGS) >/dev/null
 endef
 
 web:
 	@tools/setup.sh web
-	@$(call configure_wasm,threads,-DMANDEL48_WASM_THREADS=ON)
+	@$(call configure_wasm,threads)
 	@$(EMSCRIPTEN_ENV) cmake --build build-wasm-threads -j $(JOBS) --target mandel48-web
-	@$(call configure_wasm,single,-DMANDEL48_WASM_THREADS=OFF)
+	@$(call configure_wasm,single)
 	@$(EMSCRIPTEN_ENV) cmake --build build-wasm-single -j $(JOBS) --target mandel48-web
 
 serve: web

@@ -1,11 +1,13 @@
 #pragma once
 
 // The emulated PC: display memory and video services, the keyboard with its type-ahead buffer and
-// break line, and the few DOS services the program uses. The program calls these services on its own
-// thread; a front-end drives the machine from another, and this header is all it needs:
+// break line, and the few DOS services the program uses. The program calls these services on its
+// thread. A front-end drives the machine through this header alone, either from a thread of its own
+// (the desktop viewer, the page's threaded build) or on the program's thread between its keyboard
+// calls, through a keyboard observer (the headless runner, the page's single-thread build, tests):
 //   - before the run: a Machine, its environment and coprocessor, whether standard output also goes to
-//     this process's (ConnectToHost does that for the desktop), a keyboard observer if it runs the
-//     program on its own thread;
+//     this process's (ConnectToHost does that for the desktop), a keyboard observer if it shares the
+//     program's thread;
 //   - the display: the video mode, the graphics window, the text cells and the cursor, read at any
 //     moment (display memory is atomic, so it may be read while the program draws);
 //   - the keyboard: TypeKey and PressCtrlBreak, and whether the program waits for a key;
@@ -91,8 +93,9 @@ enum class KeyboardCall : uint8_t {
     Idle,  // the program has nothing to do until a key arrives
 };
 
-// A front-end that runs the program on its own thread (the headless runner, tests) watches the
-// keyboard services here; it runs on the program's thread before the service, outside every lock.
+// A front-end that shares the program's thread (the headless runner, the page's single-thread build,
+// tests) watches the keyboard services here; it runs on the program's thread before the service,
+// outside every lock.
 struct KeyboardObserver {
     void* context = nullptr;
     void (*beforeCall)(void* context, KeyboardCall call) = nullptr;

@@ -85,14 +85,14 @@ protected:
             const Outcome hardware = OutcomeOf([&] { return operation.hardware(a, b); });
             if (software == hardware) [[likely]]
                 continue;
-            if (++differences_ <= 10)
+            if (++differences <= 10)
                 ADD_FAILURE() << operation.name << " of " << ::testing::PrintToString(a) << " and "
                               << ::testing::PrintToString(b) << ": software " << ::testing::PrintToString(software)
                               << ", x87 " << ::testing::PrintToString(hardware);
         }
     }
 
-    int64_t differences_ = 0;
+    int64_t differences = 0;
 };
 
 std::vector<Extended> EdgeOperands()
@@ -144,7 +144,7 @@ TEST_F(Differential, EdgeOperands)
     for (const Extended a : operands)
         for (const Extended b : operands)
             CompareOperations(a, b);
-    EXPECT_EQ(differences_, 0);
+    EXPECT_EQ(differences, 0);
 }
 
 TEST_F(Differential, WideningEverySixByteExponent)
@@ -172,7 +172,7 @@ TEST_F(Differential, RandomOperandsShapedLikeTheIteration)
         CompareOperations(a, b);
         CompareOperations(a, ExtendedFromInt(100));
     }
-    EXPECT_EQ(differences_, 0) << "over " << count << " operand pairs";
+    EXPECT_EQ(differences, 0) << "over " << count << " operand pairs";
 }
 
 // The whole iteration: the raw iteration counts (or the ending) of the two paths over a few views.

@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(Depths, LanesNearTheBoundary,
 // the next sums land where the roundings are hardest. One step each: the orbit's end shows its bits.
 class Crafter {
 public:
-    explicit Crafter(uint64_t seed) : random_(seed) {}
+    explicit Crafter(uint64_t seed) : generator(seed) {}
 
     LanePoint Next()
     {
@@ -176,11 +176,11 @@ public:
     }
 
 private:
-    int Pick(int low, int high) { return low + static_cast<int>(random_() % static_cast<uint64_t>(high - low + 1)); }
+    int Pick(int low, int high) { return low + static_cast<int>(generator() % static_cast<uint64_t>(high - low + 1)); }
 
     Extended SixByte(int exponent)
     {
-        return MakeExtended(Pick(0, 1) != 0, exponent, kIntegerBit | (random_() >> 25) << 24);
+        return MakeExtended(Pick(0, 1) != 0, exponent, kIntegerBit | (generator() >> 25) << 24);
     }
 
     // Low bits of a 64-bit sum on, beside and around the 40-bit halfway point, and the all-ones tail.
@@ -198,13 +198,13 @@ private:
     {
         const bool zero = sum.significand == 0;
         const int exponent = zero ? Pick(-100, 100) : ExponentOf(sum);
-        const uint64_t high = random_() & ~uint64_t{0xFFFFFF};
+        const uint64_t high = generator() & ~uint64_t{0xFFFFFF};
         Extended target;
         switch (Pick(0, 5)) {
         case 0:
             return Negated(sum);
         case 1:
-            return MakeExtended(Pick(0, 1) != 0, exponent + Pick(-75, 75), kIntegerBit | random_());
+            return MakeExtended(Pick(0, 1) != 0, exponent + Pick(-75, 75), kIntegerBit | generator());
         case 2:
             target = MakeExtended(Pick(0, 1) != 0, 126, ~uint64_t{0xFFFFFF} | Pattern());
             break;
@@ -223,7 +223,7 @@ private:
         return addend;
     }
 
-    std::mt19937_64 random_;
+    std::mt19937_64 generator;
 };
 
 TEST(LanesOnCraftedStates, CountAsTheScalarKernel)

@@ -4,18 +4,18 @@
 
 Extended IterationOperands::SixByte()
 {
-    if (random_() % 16 == 0)
+    if (generator() % 16 == 0)
         return Extended{0, 0};
-    const uint64_t fraction = random_() >> 25;  // 39 bits
-    const bool wholeRange = random_() % 4 == 0;
+    const uint64_t fraction = generator() >> 25;  // 39 bits
+    const bool wholeRange = generator() % 4 == 0;
     const int exponent =
-        wholeRange ? 1 + static_cast<int>(random_() % 255) - 129 : static_cast<int>(random_() % 40) - 20;
+        wholeRange ? 1 + static_cast<int>(generator() % 255) - 129 : static_cast<int>(generator() % 40) - 20;
     return Signed(kIntegerBit | fraction << 24, exponent);
 }
 
 Extended IterationOperands::Any()
 {
-    switch (random_() % 9) {
+    switch (generator() % 9) {
     case 0:
         return SixByte();
     case 1:
@@ -27,20 +27,20 @@ Extended IterationOperands::Any()
     case 4:
         return ExtendedSubtract(ExtendedMultiply(SixByte(), SixByte()), ExtendedMultiply(SixByte(), SixByte()));
     case 5:
-        return ExtendedDivide(random_() % 2 == 0 ? SixByte() : ExtendedMultiply(SixByte(), SixByte()),
+        return ExtendedDivide(generator() % 2 == 0 ? SixByte() : ExtendedMultiply(SixByte(), SixByte()),
                               ExtendedFromInt(100));
     case 6:
         return NearSixByteTie();
     case 7:
-        return Signed(random_() | kIntegerBit, static_cast<int>(random_() % 300) - 150);
+        return Signed(generator() | kIntegerBit, static_cast<int>(generator() % 300) - 150);
     default:
-        return ExtendedFromInt(static_cast<int16_t>(random_()));
+        return ExtendedFromInt(static_cast<int16_t>(generator()));
     }
 }
 
 Extended IterationOperands::Partner(Extended a)
 {
-    switch (random_() % 4) {
+    switch (generator() % 4) {
     case 0:
         return Any();
     case 1:
@@ -48,7 +48,7 @@ Extended IterationOperands::Partner(Extended a)
     case 2:
         return Negated(Near(a));
     default:
-        return Scaled(Near(a), static_cast<int>(random_() % 140) - 70);
+        return Scaled(Near(a), static_cast<int>(generator() % 140) - 70);
     }
 }
 
@@ -56,7 +56,7 @@ Extended IterationOperands::Near(Extended value)
 {
     if (value.significand == 0)
         return value;
-    const uint64_t bits = random_();
+    const uint64_t bits = generator();
     switch (bits % 3) {
     case 0:
         return Scaled(value, static_cast<int>(bits >> 8) % 5 - 2);
@@ -64,7 +64,7 @@ Extended IterationOperands::Near(Extended value)
         value.significand ^= (bits >> 8) & ((uint64_t{1} << (bits >> 2 & 31)) - 1);
         break;
     default:
-        value.significand += random_() >> (random_() % 64);
+        value.significand += generator() >> (generator() % 64);
         break;
     }
     value.significand |= kIntegerBit;
@@ -73,7 +73,7 @@ Extended IterationOperands::Near(Extended value)
 
 Extended IterationOperands::Signed(uint64_t significand, int exponent)
 {
-    return MakeExtended(random_() % 2 == 0, exponent, significand);
+    return MakeExtended(generator() % 2 == 0, exponent, significand);
 }
 
 Extended IterationOperands::Scaled(Extended value, int shift)
@@ -89,15 +89,15 @@ Extended IterationOperands::Scaled(Extended value, int shift)
 Extended IterationOperands::NearSixByteTie()
 {
     constexpr uint64_t kBelow[] = {0, 1, 0x7FFFFF, 0x7FFFFE, 0x400000};
-    if (random_() % 2 == 0) {
-        const uint64_t low = random_() % 3 == 0 ? uint64_t{1} << 23 : (uint64_t{1} << 23) - (random_() % 3);
-        return Signed(kIntegerBit | (random_() & ~uint64_t{0xFFFFFF}) | low, static_cast<int>(random_() % 8) - 4);
+    if (generator() % 2 == 0) {
+        const uint64_t low = generator() % 3 == 0 ? uint64_t{1} << 23 : (uint64_t{1} << 23) - (generator() % 3);
+        return Signed(kIntegerBit | (generator() & ~uint64_t{0xFFFFFF}) | low, static_cast<int>(generator() % 8) - 4);
     }
     Extended value = SixByte();
     if (value.significand == 0)
         return value;
-    value.significand |= (random_() % 2) << 23;
-    value.significand |= kBelow[random_() % 5];
+    value.significand |= (generator() % 2) << 23;
+    value.significand |= kBelow[generator() % 5];
     return value;
 }
 

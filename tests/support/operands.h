@@ -13,7 +13,7 @@
 
 class IterationOperands {
 public:
-    explicit IterationOperands(uint64_t seed) : random_(seed) {}
+    explicit IterationOperands(uint64_t seed) : generator(seed) {}
 
     Extended SixByte();
     Extended Any();
@@ -28,7 +28,7 @@ private:
     Extended NearSixByteTie();
     static Extended Scaled(Extended value, int shift);
 
-    std::mt19937_64 random_;
+    std::mt19937_64 generator;
 };
 
 // How many random operand pairs a differential test takes: the given number, a tenth of it in the

@@ -221,7 +221,7 @@ TEST(EngineSession, EachDistinctSampleIsCountedOnce)
 {
     ViewState view;
     ResetView(view);
-    PanBy(view, 0, 30);  // rows -70 to 29 mirror rows -100 to -71... some rows have no image on screen
+    PanBy(view, 0, 30);  // the axis on row 30: rows 31 to 99 mirror 29 to -39; -100 to -40 have none on screen
     EngineOnMachine run(1);
     run.Render(view, 1000, kComplete);
     std::set<std::pair<int16_t, int16_t>> distinct;
