@@ -17,7 +17,7 @@
 #include "engine/fast_count.h"
 #include "engine/lanes.h"
 #include "engine/sample_engine.h"
-#include "frontends/host.h"
+#include "frontends/shared/host_settings.h"
 #include "picture/render.h"
 #include "tests/support/lane_run.h"
 #include "tests/support/view_case.h"

@@ -8,7 +8,7 @@
 
 #include "app/limit.h"
 #include "platform/platform.h"
-#include "tests/support/scripted_keys.h"
+#include "tests/support/typed_keys.h"
 
 namespace {
 
@@ -16,9 +16,9 @@ constexpr uint8_t kCtrlBreakByte = 0xFF;
 constexpr uint8_t kNoCharacterByte = 0xFE;  // the next byte is the key's scan code
 constexpr int kMostNumbers = 16;
 
-std::vector<ScriptKey> KeysFrom(const uint8_t* data, size_t size)
+std::vector<TypedKey> KeysFrom(const uint8_t* data, size_t size)
 {
-    std::vector<ScriptKey> keys;
+    std::vector<TypedKey> keys;
     for (size_t i = 0; i < size; ++i) {
         if (data[i] == kCtrlBreakByte)
             keys.push_back(kCtrlBreak);
@@ -68,10 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     auto machine = std::make_unique<Machine>();
     Platform platform{*machine};
-    ScriptedKeyboard script{*machine, KeysFrom(data, size), {}};
+    TypedKeyboard keyboard{*machine, KeysFrom(data, size)};
     try {
         StartUp(platform);
-        FollowScript(script);
+        TypeOnDemand(keyboard);
         for (int i = 0; i < kMostNumbers; ++i) {
             Require(ReadIterationLimit(platform) >= 1);
             CheckConsole(platform);
@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     } catch (const ProgramEnd& end) {
         CheckEnd(platform, end);
-    } catch (const ScriptUsedUp&) {
+    } catch (const KeysUsedUp&) {
         CheckConsole(platform);
     }
     return 0;

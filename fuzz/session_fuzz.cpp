@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "engine/fast_count.h"
+#include "frontends/shared/scripted_keyboard.h"
 #include "picture/blocks.h"
-#include "tests/support/scripted_keys.h"
+#include "tests/support/typed_keys.h"
 
 namespace {
 
@@ -92,7 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const int limit = 1 + data[0] % kMostLimit;
     const int threads = 1 + data[1] % kMostThreads;
-    std::vector<ScriptKey> keys = Typed(std::to_string(limit) + "\r");
+    std::vector<ScriptKey> keys;
+    for (const TypedKey& typed : Typed(std::to_string(limit) + "\r"))
+        keys.push_back({typed.key});
     for (size_t i = 2; i < size && i < 2 + kMostKeys; ++i) {
         ScriptKey key = kKeys[data[i] & 7];
         if ((data[i] & 8) != 0)

@@ -1,41 +1,69 @@
 #!/usr/bin/env python3
 """Checks that the rooms import one way: machine <- platform <- core <- picture <- engine <- app <- frontends.
 
-Reads every #include "room/..." of every source in the rooms, prints the room graph and fails when a room
-includes one it may not use (an arrow running back up, or a loop). The system's own rooms also take
-nothing but the standard library (no <something.h> from a library) and never read the host environment.
+The front-ends are sub-rooms: frontends/shared, which every port uses, and one folder per port, which
+may use shared and the program's rooms but never another port. Reads every #include "room/..." of every
+source in the rooms, prints the room graph and fails when a room includes one it may not use (an arrow
+running back up, between ports, or a loop). The system's own rooms also take nothing but the standard
+library (no <something.h> from a library) and never read the host environment.
+
+The tests follow the same order: tests/ROOM (and tests/frontends/SUBROOM) may use only what that room
+may, counting what the headers of tests/support they include use in turn.
 """
 import pathlib
 import re
 import sys
 
-ORDER = ["machine", "platform", "core", "picture", "engine", "app", "frontends"]
-SYSTEM = set(ORDER) - {"frontends"}
-MAY_USE = {room: set(ORDER[:index]) | {room} for index, room in enumerate(ORDER)}
+PROGRAM = ["machine", "platform", "core", "picture", "engine", "app"]
+SHARED = "frontends/shared"
+SYSTEM = set(PROGRAM)
 
-QUOTED = re.compile(r'^\s*#\s*include\s+"([^/"]+)/[^"]+"', re.M)
+QUOTED = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 ANGLED = re.compile(r"^\s*#\s*include\s+<([^>]+)>", re.M)
 # The compiler's own vector intrinsics, which a processor variant's file may use.
 INTRINSICS = {"immintrin.h"}
 HOST = re.compile(r"\b(getenv|secure_getenv|environ)\b")
+SOURCES = (".h", ".cpp")
+
+
+def room_of(include: str) -> str:
+    """The room an include path names: its first folder, or frontends/SUBROOM."""
+    parts = include.split("/")
+    if parts[0] == "frontends" and len(parts) > 2:
+        return "/".join(parts[:2])
+    return parts[0]
+
+
+def rooms_and_uses(root: pathlib.Path):
+    ports = sorted(p.name for p in (root / "frontends").iterdir() if p.is_dir() and p.name != "shared")
+    order = PROGRAM + [SHARED] + [f"frontends/{port}" for port in ports]
+    may_use = {room: set(PROGRAM[:index]) | {room} for index, room in enumerate(PROGRAM)}
+    may_use[SHARED] = set(PROGRAM) | {SHARED}
+    for port in order[len(PROGRAM) + 1 :]:
+        may_use[port] = set(PROGRAM) | {SHARED, port}
+    return order, may_use
+
+
+def sources(folder: pathlib.Path):
+    return (path for path in sorted(folder.rglob("*")) if path.suffix in SOURCES)
 
 
 def main() -> int:
     root = pathlib.Path(__file__).resolve().parent.parent
-    graph = {room: set() for room in ORDER}
+    order, may_use = rooms_and_uses(root)
+    graph = {room: set() for room in order}
     faults = []
-    for room in ORDER:
-        for path in sorted((root / room).rglob("*")):
-            if path.suffix not in (".h", ".cpp"):
-                continue
+    for room in order:
+        for path in sources(root / room):
             text = path.read_text()
             where = path.relative_to(root)
-            for used in QUOTED.findall(text):
-                if used not in ORDER:
-                    faults.append(f"{where}: includes {used}/, which is not a room")
+            for include in QUOTED.findall(text):
+                used = room_of(include)
+                if used not in may_use:
+                    faults.append(f"{where}: includes {include}, which is not in a room")
                     continue
                 graph[room].add(used)
-                if used not in MAY_USE[room]:
+                if used not in may_use[room]:
                     faults.append(f"{where}: {room} may not use {used}")
             if room in SYSTEM:
                 for header in ANGLED.findall(text):
@@ -43,9 +71,45 @@ def main() -> int:
                         faults.append(f"{where}: <{header}> is not the standard library")
                 if HOST.search(text):
                     faults.append(f"{where}: reads the host environment")
-    for room in ORDER:
-        uses = sorted(graph[room] - {room}, key=ORDER.index)
-        print(f"{room:10} uses {', '.join(uses) if uses else 'nothing'}")
+    for path in sources(root / "frontends"):
+        if path.parent == root / "frontends":
+            faults.append(f"{path.relative_to(root)}: a front-end's source belongs in shared/ or a port's folder")
+
+    # The tests: what each test folder's sources use, through the support headers too.
+    support_uses = {}
+
+    def uses_of(path: pathlib.Path, seen: frozenset = frozenset()) -> set:
+        found = set()
+        for include in QUOTED.findall(path.read_text()):
+            if include.startswith("tests/support/"):
+                header = root / include
+                if header.exists() and header not in seen:
+                    if header not in support_uses:
+                        support_uses[header] = uses_of(header, seen | {header})
+                    found |= support_uses[header]
+            elif not include.startswith("tests/"):
+                found.add(room_of(include))
+        return found
+
+    test_graph = {}
+    for room in order:
+        folder = root / "tests" / room
+        if not folder.is_dir():
+            continue
+        test_graph[room] = set()
+        for path in sources(folder):
+            used = uses_of(path)
+            test_graph[room] |= used
+            for other in sorted(used - may_use[room]):
+                faults.append(f"{path.relative_to(root)}: a test of {room} may not use {other}")
+
+    width = max(len(room) for room in order) + 6
+    for room in order:
+        uses = sorted(graph[room] - {room}, key=order.index)
+        print(f"{room:{width}} uses {', '.join(uses) if uses else 'nothing'}")
+    for room, used in test_graph.items():
+        uses = sorted(used & set(order), key=order.index)
+        print(f"{'tests/' + room:{width}} uses {', '.join(uses) if uses else 'nothing'}")
     for fault in faults:
         print(f"check_rooms: {fault}", file=sys.stderr)
     return 1 if faults else 0

@@ -4,7 +4,7 @@
 #include <optional>
 #include <span>
 
-#include "frontends/pc_charset.h"
+#include "frontends/shared/pc_charset.h"
 
 namespace {
 

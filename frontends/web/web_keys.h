@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "frontends/pc_keys.h"
+#include "frontends/shared/pc_keys.h"
 #include "machine/machine.h"
 
 enum class WebKeyAction : uint8_t {

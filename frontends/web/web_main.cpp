@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "frontends/headless_run.h"
-#include "frontends/key_script.h"
+#include "frontends/shared/key_script.h"
+#include "frontends/shared/monitor.h"
+#include "frontends/shared/scripted_keyboard.h"
 #include "frontends/web/web_keys.h"
 #include "frontends/web/web_program.h"
-#include "frontends/window_screen.h"
 
 namespace {
 

@@ -4,7 +4,7 @@ namespace {
 
 struct EditCase {
     const char* name;
-    std::vector<ScriptKey> keys;
+    std::vector<TypedKey> keys;
     int16_t number;
 };
 
@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
                              923},
                     EditCase{"RecallStopsAtTheLineLimit", Typed(k125Blanks + "12\x1b" + k125Blanks + "\x06\x04\r"), 1},
                     EditCase{"KeysWithoutACharacterAreIgnored",
-                             Typed("4") + std::vector<ScriptKey>{{kHome}, {{0, 59}}} + Typed("2\r"), 42},
+                             Typed("4") + std::vector<TypedKey>{{kHome}, {{0, 59}}} + Typed("2\r"), 42},
                     EditCase{"CtrlZAndOtherControlsAreIgnored",
                              Typed("4\x1a\t\x02\x03\x0b"
                                    "2\r"),
@@ -64,7 +64,7 @@ TEST_F(PlatformTest, TheEchoShowsAtMost126Characters)
 {
     StartInTextMode();
     Script(Typed(std::string(130, 'x')));
-    EXPECT_THROW(ReadNumberLine(platform), ScriptUsedUp);
+    EXPECT_THROW(ReadNumberLine(platform), KeysUsedUp);
     EXPECT_EQ(Row(0), std::string(80, 'x'));
     EXPECT_EQ(Row(1), std::string(46, 'x'));
     EXPECT_EQ(GetCursorPosition(machine), (CursorPosition{1, 46}));
@@ -74,7 +74,7 @@ TEST_F(PlatformTest, EscapeErasesOnScreenCharacterByCharacter)
 {
     StartInTextMode();
     Script(Typed("123\x1b"));
-    EXPECT_THROW(ReadNumberLine(platform), ScriptUsedUp);
+    EXPECT_THROW(ReadNumberLine(platform), KeysUsedUp);
     EXPECT_EQ(Row(0), "");
     EXPECT_EQ(GetCursorPosition(machine), (CursorPosition{0, 0}));
 }

@@ -8,19 +8,19 @@
 
 #include "platform/platform.h"
 #include "tests/support/program_end.h"
-#include "tests/support/scripted_keys.h"
+#include "tests/support/typed_keys.h"
 
 // A fresh PC in text mode and the platform on it; keys come from a script.
 struct PlatformTest : testing::Test {
     std::unique_ptr<Machine> owned = std::make_unique<Machine>();
     Machine& machine = *owned;
     Platform platform{machine};
-    ScriptedKeyboard script{machine, {}, {}};
+    TypedKeyboard keyboard{machine, {}};
 
-    void Script(std::vector<ScriptKey> keys)
+    void Script(std::vector<TypedKey> keys)
     {
-        script.keys = std::move(keys);
-        FollowScript(script);
+        keyboard.keys = std::move(keys);
+        TypeOnDemand(keyboard);
     }
 
     void StartInTextMode()

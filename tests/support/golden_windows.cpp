@@ -9,7 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "frontends/headless_run.h"
+#include "frontends/shared/scripted_keyboard.h"
 #include "tests/support/sha256.h"
 
 namespace {

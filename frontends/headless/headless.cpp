@@ -1,0 +1,251 @@
+// mandel48-headless: runs the program without a window, its keys from a script, and writes what the
+// display shows to files.
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frontends/shared/host_settings.h"
+#include "frontends/shared/key_script.h"
+#include "frontends/shared/monitor.h"
+#include "frontends/shared/movie.h"
+#include "frontends/shared/png_file.h"
+#include "frontends/shared/scripted_keyboard.h"
+#include "frontends/shared/whole_file.h"
+
+namespace {
+
+constexpr int kUsageError = 2;
+constexpr int kOutputError = 4;
+
+constexpr char kUsage[] =
+    "usage: mandel48-headless [--keys SCRIPT | --keys-file FILE] [--shots DIR [--shots-scale 1|5x6]]\n"
+    "                         [--movie FILE.gif] [--window-dump FILE] [--screen-dump FILE]\n"
+    "       mandel48-headless --help | --version\n";
+
+constexpr char kHelp[] =
+    "\n"
+    "Runs mandel48 without a window: its keys come from a script, what it shows goes to files.\n"
+    "\n"
+    "  --keys SCRIPT       the keys to type, e.g. '300{Enter}' ({Esc}, {Home}, {F1}, {after N}, ...)\n"
+    "  --keys-file FILE    the keys from a file, where a line end is Enter\n"
+    "  --shots DIR         write DIR/0001.png, DIR/0002.png, ... as each picture is finished or stopped\n"
+    "  --shots-scale 5x6   also write DIR/0001-5x6.png, ...: 1600 by 1200, each pixel a 5 by 6 block\n"
+    "  --movie FILE.gif    write the drawing as an animated GIF: a frame at the start of each picture,\n"
+    "                      after each pass and where a key stopped it\n"
+    "  --window-dump FILE  write the 65,536 bytes of graphics memory at the end\n"
+    "  --screen-dump FILE  write the text screen at the end, as UTF-8\n"
+    "  --help              show this and exit\n"
+    "  --version           show the version and exit\n"
+    "\n"
+    "Exit status: the program's own exit code (0 after Esc, 255 after Ctrl-Break, 106 or 205 for a\n"
+    "run-time error); 2 for a wrong command line or script, 3 when the script ran out while the program\n"
+    "waited for a key, 4 when an output file could not be written.\n"
+    "See mandel48-headless(6).\n";
+
+// The program's own licence and the fonts' beside it, as the package's copyright file gives them whole.
+constexpr char kLicences[] =
+    "Copyright (c) 2026 The mandel48 project. The program is under the MIT licence.\n"
+    "Its fonts are made from Terminus Font (SIL Open Font License 1.1) and the public-domain misc-fixed\n"
+    "fonts. The full texts: LICENSE and FONT-LICENSE, installed in share/doc/mandel48/copyright.\n";
+
+struct Options {
+    std::optional<std::string> keys;
+    std::optional<std::string> keysFile;
+    std::optional<std::string> shotsDirectory;
+    std::optional<std::string> shotsScale;
+    std::optional<std::string> movie;
+    std::optional<std::string> windowDump;
+    std::optional<std::string> screenDump;
+    bool help = false;
+    bool version = false;
+};
+
+struct ValueOption {
+    std::string_view name;
+    std::optional<std::string> Options::*value;
+};
+
+constexpr ValueOption kValueOptions[] = {
+    {"--keys", &Options::keys},
+    {"--keys-file", &Options::keysFile},
+    {"--shots", &Options::shotsDirectory},
+    {"--shots-scale", &Options::shotsScale},
+    {"--movie", &Options::movie},
+    {"--window-dump", &Options::windowDump},
+    {"--screen-dump", &Options::screenDump},
+};
+
+bool Refuse(const std::string& message)
+{
+    std::cerr << "mandel48-headless: " << message << "\n" << kUsage;
+    return false;
+}
+
+// Fills options from the command line; a message on standard error and false when it is wrong.
+bool ParseArguments(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i) {
+        std::string_view argument = argv[i];
+        if (argument == "--help" || argument == "-h") {
+            options.help = true;
+            continue;
+        }
+        if (argument == "--version") {
+            options.version = true;
+            continue;
+        }
+        const auto* option = std::find_if(std::begin(kValueOptions), std::end(kValueOptions),
+                                          [&](const ValueOption& known) { return known.name == argument; });
+        if (option == std::end(kValueOptions))
+            return Refuse("unknown option " + std::string{argument});
+        if (i + 1 == argc)
+            return Refuse("missing value for " + std::string{argument});
+        std::optional<std::string>& value = options.*option->value;
+        if (value)
+            return Refuse(std::string{argument} + " given twice");
+        value = argv[++i];
+    }
+    if (options.keys && options.keysFile)
+        return Refuse("--keys and --keys-file: give one script, not both");
+    if (options.shotsScale && !PixelBlockNamed(*options.shotsScale))
+        return Refuse("--shots-scale is 1 or 5x6");
+    if (options.shotsScale && !options.shotsDirectory)
+        return Refuse("--shots-scale needs --shots DIR");
+    return true;
+}
+
+// The whole file, or a message naming the path and the reason (a directory reads as an error too).
+std::optional<std::string> ReadKeysFile(const std::string& path)
+{
+    std::string contents;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    bool read = file != nullptr;
+    if (read) {
+        char buffer[4096];
+        size_t count;
+        while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+            contents.append(buffer, count);
+        read = !std::ferror(file);
+    }
+    int error = errno;
+    if (file)
+        std::fclose(file);
+    if (!read) {
+        std::cerr << "mandel48-headless: cannot read keys file " << path << ": " << std::strerror(error) << "\n";
+        return std::nullopt;
+    }
+    return contents;
+}
+
+bool Written(const std::string& path, const std::optional<std::string>& failure)
+{
+    if (failure)
+        std::cerr << "mandel48-headless: cannot write " << path << ": " << *failure << "\n";
+    return !failure;
+}
+
+bool WriteFile(const std::string& path, const std::string& contents)
+{
+    return Written(path, WriteWholeFile(path, contents));
+}
+
+// Writes DIR/0001.png, DIR/0002.png, ... as pictures come, and with a scale DIR/0001-5x6.png, ...
+struct ShotWriter {
+    std::string directory;
+    PixelBlock scale;
+    int shots = 0;
+    bool failed = false;
+
+    void Write(const std::string& name, const Machine& machine, PixelBlock block)
+    {
+        const std::string path = (std::filesystem::path{directory} / name).string();
+        failed = !Written(path, WritePicturePng(path, machine.graphics, block).failure) || failed;
+    }
+
+    void operator()(const Machine& machine)
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "%04d", ++shots);
+        Write(std::string{name} + ".png", machine, {});
+        if (scale != PixelBlock{})
+            Write(std::string{name} + "-" + std::to_string(scale.width) + "x" + std::to_string(scale.height) + ".png",
+                  machine, scale);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!ParseArguments(argc, argv, options))
+        return kUsageError;
+    if (options.help) {
+        std::cout << kUsage << kHelp;
+        return 0;
+    }
+    if (options.version) {
+        std::cout << "mandel48-headless " << MANDEL48_VERSION << "\n" << kLicences;
+        return 0;
+    }
+    if (options.keysFile) {
+        options.keys = ReadKeysFile(*options.keysFile);
+        if (!options.keys)
+            return kUsageError;
+    }
+    ParsedScript script = ParseKeyScript(options.keys.value_or(""));
+    if (script.error) {
+        std::cerr << "mandel48-headless: key script, character " << script.error->position << ": "
+                  << script.error->message << "\n";
+        return kUsageError;
+    }
+
+    std::optional<ShotWriter> shots;
+    if (options.shotsDirectory) {
+        std::error_code error;
+        std::filesystem::create_directories(*options.shotsDirectory, error);
+        shots = ShotWriter{*options.shotsDirectory, PixelBlockNamed(options.shotsScale.value_or("1")).value()};
+    }
+    std::optional<PassMovie> movie;
+    if (options.movie)
+        movie.emplace();
+
+    const HostSettings settings = ReadHostSettings("mandel48-headless");
+    auto machine = std::make_unique<Machine>();
+    ConnectToHost(*machine);
+    PictureSink onPass;
+    if (movie)
+        onPass = [&](const Machine& shown) { AddPassFrame(*movie, shown); };
+    PictureSink onPicture = [&](const Machine& shown) {
+        if (shots)
+            (*shots)(shown);
+        if (onPass)
+            onPass(shown);
+    };
+    int status = RunScripted(*machine, script.keys, {.threads = settings.threads}, onPicture, onPass);
+    std::fflush(stdout);
+    if (status == kScriptUsedUp)
+        std::cerr << "mandel48-headless: the key script is used up and the program waits for a key\n";
+
+    bool written = !(shots && shots->failed);
+    if (movie) {
+        if (auto bytes = FinishPassMovie(*movie))
+            written = Written(*options.movie, WriteWholeFile(*options.movie, *bytes)) && written;
+        else
+            written = Written(*options.movie, movie->movie.failure.value_or("no picture was drawn")) && written;
+    }
+    if (options.windowDump)
+        written = WriteFile(*options.windowDump, WindowBytes(*machine)) && written;
+    if (options.screenDump)
+        written = WriteFile(*options.screenDump, ScreenText(*machine)) && written;
+    return written ? status : kOutputError;
+}

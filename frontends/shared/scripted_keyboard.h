@@ -1,0 +1,49 @@
+#pragma once
+
+// Runs the program with its keys taken from a script, one key at a time, each when the program waits
+// for one (or, with {after N}, while a picture is drawn). The same driver types keys for tests that run
+// only a part of the program.
+
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "frontends/shared/key_script.h"
+#include "machine/machine.h"
+
+inline constexpr int kScriptUsedUp = 3;  // no end of the program itself uses 3
+
+// Called each time a picture has been drawn (completely or until a key stopped it).
+using PictureSink = std::function<void(const Machine& machine)>;
+
+// The block polls at which a picture's passes have all their blocks drawn: before the first block,
+// after the 50-pixel pass, ..., after the 3-pixel pass (the last pass ends with the picture).
+std::span<const uint64_t> PassEndPolls();
+
+// Thrown out of a keyboard service when the program waits for a key after the script's last one.
+struct ScriptUsedUp {};
+
+// A script being followed: the next key is typed when the program reads a key or idles with the
+// type-ahead empty; a key with {after N} stops a picture before its check for block N + 1.
+struct ScriptedKeyboard {
+    Machine& machine;
+    std::vector<ScriptKey> keys;
+    PictureSink onPicture;
+    PictureSink onPass =
+        nullptr;  // before a picture's first block and after each pass but its last, while no key waits
+    size_t nextKey = 0;
+    uint64_t pollsSinceRead = 0;  // the renderer asks once per block, the main loop while it waits
+    bool pictureReported = false;
+};
+
+// Sets the machine's keyboard observer to follow the script; the script must outlive the run.
+void FollowScript(ScriptedKeyboard& script);
+
+// The program's exit code, or kScriptUsedUp when the program waits for a key after the last one.
+int RunScripted(Machine& machine, const std::vector<ScriptKey>& keys, const ProgramSettings& settings,
+                const PictureSink& onPicture, const PictureSink& onPass = {});
+
+// The whole 64 KiB graphics window, as --window-dump writes it.
+std::string WindowBytes(const Machine& machine);

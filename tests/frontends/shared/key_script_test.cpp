@@ -1,0 +1,152 @@
+#include "frontends/shared/key_script.h"
+
+#include <gtest/gtest.h>
+
+#include "frontends/shared/pc_keys.h"
+
+namespace {
+
+struct Typed {
+    uint8_t character;
+    uint8_t scanCode;
+    bool ctrlBreak = false;
+    std::optional<uint32_t> after = std::nullopt;
+};
+
+std::vector<Typed> Keys(std::string_view script)
+{
+    ParsedScript parsed = ParseKeyScript(script);
+    EXPECT_FALSE(parsed.error) << script << ": " << parsed.error->message;
+    std::vector<Typed> keys;
+    for (const auto& key : parsed.keys)
+        keys.push_back({key.key.character, key.key.scanCode, key.ctrlBreak, key.afterBlocks});
+    return keys;
+}
+
+bool operator==(const Typed& a, const Typed& b)
+{
+    return a.character == b.character && a.scanCode == b.scanCode && a.ctrlBreak == b.ctrlBreak && a.after == b.after;
+}
+
+void PrintTo(const Typed& key, std::ostream* out)
+{
+    *out << "{" << int(key.character) << "," << int(key.scanCode) << (key.ctrlBreak ? ",break" : "")
+         << (key.after ? ",after " + std::to_string(*key.after) : "") << "}";
+}
+
+TEST(KeyScript, CharactersTypeThemselves)
+{
+    EXPECT_EQ(Keys("a+ 8"), (std::vector<Typed>{{'a', 0}, {'+', 0}, {' ', 0}, {'8', 0}}));
+    EXPECT_EQ(Keys("{{}}"), (std::vector<Typed>{{'{', 0}, {'}', 0}}));
+    EXPECT_EQ(Keys("\xc3\xa9"), (std::vector<Typed>{{0x82, 0}}));  // é in the PC character set
+}
+
+TEST(KeyScript, LineEndsAreEnter)
+{
+    EXPECT_EQ(Keys("1\n2\r\n3\r"),
+              (std::vector<Typed>{{'1', 0}, {13, 0x1C}, {'2', 0}, {13, 0x1C}, {'3', 0}, {13, 0x1C}}));
+}
+
+TEST(KeyScript, NamedKeysGiveThePcCodes)
+{
+    struct Case {
+        std::string_view script;
+        Typed key;
+    };
+    const Case cases[] = {
+        {"{Enter}", {13, 0x1C}},
+        {"{Esc}", {27, 0x01}},
+        {"{Backspace}", {8, 0x0E}},
+        {"{Tab}", {9, 0x0F}},
+        {"{Home}", {0, 71}},
+        {"{End}", {0, 79}},
+        {"{PgUp}", {0, 73}},
+        {"{PgDn}", {0, 81}},
+        {"{Ins}", {0, 82}},
+        {"{Del}", {0, 83}},
+        {"{Up}", {0, 72}},
+        {"{Down}", {0, 80}},
+        {"{Left}", {0, 75}},
+        {"{Right}", {0, 77}},
+        {"{F1}", {0, 59}},
+        {"{F10}", {0, 68}},
+        {"{Ctrl-A}", {1, 0x1E}},
+        {"{Ctrl-D}", {4, 0x20}},
+        {"{Ctrl-Z}", {26, 0x2C}},
+        {"{Ctrl-Break}", {0, 0, true}},
+        {"{F9}", {0, 67}},
+        {"{Shift-F1}", {0, 84}},
+        {"{Alt-F1}", {0, 104}},
+        {"{Ctrl-Home}", {0, 119}},
+        {"{Alt-X}", {0, 0x2D}},
+        {"{Alt-1}", {0, 120}},
+        {"{Ctrl-Shift-F2}", {0, 95}},
+        {"{Shift-Ctrl-F2}", {0, 95}},
+        {"{A}", {'a', 0x1E}},
+        {"{Shift-A}", {'A', 0x1E}},
+        {"{Space}", {' ', 0x39}},
+        {"{Alt-Minus}", {0, 130}},
+    };
+    for (const auto& [script, key] : cases)
+        EXPECT_EQ(Keys(script), std::vector<Typed>{key}) << script;
+}
+
+TEST(KeyScript, AfterBelongsToTheNextKeyOnly)
+{
+    EXPECT_EQ(Keys("{after 0}+{after 132}{Esc}x"),
+              (std::vector<Typed>{{'+', 0, false, 0}, {27, 0x01, false, 132}, {'x', 0}}));
+}
+
+TEST(KeyScript, MistakesAreRefusedWithTheirPosition)
+{
+    struct Case {
+        std::string_view script;
+        size_t position;
+    };
+    const Case cases[] = {
+        {"12{Foo}", 3},  {"{Enter", 1},      {"ab}", 3},          {"a{b{Enter}", 2},
+        {"{after}x", 1}, {"{after -1}x", 1}, {"x{after 5}", 2},   {"{after 1}{after 2}x", 10},
+        {"\x01", 1},     {"\xff", 1},        {"\xe2\x82\xac", 1},  // the euro sign: no PC code
+        {"{ctrl-a}", 1}, {"{Ctrl-1}", 1},    {"{Alt-Home}", 1},   {"{Ctrl-Ctrl-A}", 1},
+        {"{Alt-}", 1},   {"{Meta-A}", 1},    {"{F11}", 1},
+    };
+    for (const auto& [script, position] : cases) {
+        ParsedScript parsed = ParseKeyScript(script);
+        ASSERT_TRUE(parsed.error) << script;
+        EXPECT_EQ(parsed.error->position, position) << script << ": " << parsed.error->message;
+    }
+}
+
+// What the viewer records reads back as the same keys: every code of the key table, characters and
+// braces, Ctrl-Break and the pauses.
+TEST(KeyScript, WrittenKeysReadBackTheSame)
+{
+    std::vector<ScriptKey> keys{{{'a', 0}}, {{'{', 0}},     {{'}', 0}},           {{0x82, 0}},       {{' ', 0}},
+                                {{255, 0}}, {{0, 0}, true}, {{'+', 0}, false, 7}, {kEnter, false, 0}};
+    for (int index = 0; index < kPcKeyCount; ++index) {
+        for (PcModifiers held : {kNoModifiers, kShift, kCtrl, kAlt}) {
+            if (auto entry = PcKeyEntry(static_cast<PcKey>(index), held))
+                keys.push_back({*entry});
+        }
+    }
+    std::string script;
+    for (const auto& key : keys) {
+        auto text = ScriptKeyText(key);
+        ASSERT_TRUE(text) << int(key.key.character) << "," << int(key.key.scanCode);
+        script += *text;
+    }
+    ParsedScript parsed = ParseKeyScript(script);
+    ASSERT_FALSE(parsed.error) << parsed.error->message << " in " << script;
+    ASSERT_EQ(parsed.keys.size(), keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(parsed.keys[i].key, keys[i].key) << i;
+        EXPECT_EQ(parsed.keys[i].ctrlBreak, keys[i].ctrlBreak) << i;
+        EXPECT_EQ(parsed.keys[i].afterBlocks, keys[i].afterBlocks) << i;
+    }
+    EXPECT_EQ(ScriptKeyText({{'1', 0}}), "1");
+    EXPECT_EQ(ScriptKeyText({kEnter}), "\n");
+    EXPECT_EQ(ScriptKeyText({{0, 119}, false, 12}), "{after 12}{Ctrl-Home}");
+    EXPECT_EQ(ScriptKeyText({{1, 0}}), std::nullopt);  // a control character without its key
+}
+
+}  // namespace

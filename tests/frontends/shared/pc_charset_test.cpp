@@ -1,0 +1,143 @@
+#include "frontends/shared/pc_charset.h"
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <array>
+#include <cstdint>
+#include <ostream>
+#include <set>
+
+namespace {
+
+struct CharsetCase {
+    uint8_t code;
+    char32_t character;
+};
+
+void PrintTo(const CharsetCase& c, std::ostream* out)
+{
+    *out << "code " << int{c.code} << ", U+" << std::hex << static_cast<uint32_t>(c.character);
+}
+
+class PcCharsetTable : public testing::TestWithParam<CharsetCase> {};
+
+TEST_P(PcCharsetTable, MapsBothWays)
+{
+    EXPECT_EQ(PcCharToUnicode(GetParam().code), GetParam().character);
+    EXPECT_EQ(UnicodeToPcChar(GetParam().character), GetParam().code);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, PcCharsetTable,
+                         testing::Values(CharsetCase{0x01, U'☺'}, CharsetCase{0x07, U'•'}, CharsetCase{0x1F, U'▼'},
+                                         CharsetCase{0x20, U' '}, CharsetCase{0x41, U'A'}, CharsetCase{0x7E, U'~'},
+                                         CharsetCase{0x7F, U'⌂'}, CharsetCase{0x80, U'Ç'}, CharsetCase{0x9E, U'₧'},
+                                         CharsetCase{0xB3, U'│'}, CharsetCase{0xC9, U'╔'}, CharsetCase{0xDB, U'█'},
+                                         CharsetCase{0xE1, U'ß'}, CharsetCase{0xE6, U'µ'}, CharsetCase{0xFE, U'■'},
+                                         CharsetCase{0xFF, U'\u00A0'}));
+
+// The character the host's iconv gives for the code in code page 437, if it converts that page.
+std::optional<char32_t> IconvCodePage437(uint8_t code)
+{
+    iconv_t converter = iconv_open("UTF-32LE", "CP437");
+    if (converter == reinterpret_cast<iconv_t>(-1))
+        return std::nullopt;
+    char in[1] = {static_cast<char>(code)};
+    std::array<unsigned char, 4> out{};
+    char* inPlace = in;
+    auto* outPlace = reinterpret_cast<char*>(out.data());
+    size_t inLeft = sizeof in;
+    size_t outLeft = out.size();
+    const size_t converted = iconv(converter, &inPlace, &inLeft, &outPlace, &outLeft);
+    iconv_close(converter);
+    if (converted == static_cast<size_t>(-1) || outLeft != 0)
+        return std::nullopt;
+    return static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16 | uint32_t{out[3]} << 24);
+}
+
+// Codes 1 to 31 and 127 are control characters to iconv; the screen shows them as these pictographs
+// (Unicode's names for them), and code 0 as a blank.
+constexpr std::array<char32_t, 32> kControlPictures{
+    0x0020,  // code 0 shows nothing
+    0x263A,  // white smiling face
+    0x263B,  // black smiling face
+    0x2665,  // black heart suit
+    0x2666,  // black diamond suit
+    0x2663,  // black club suit
+    0x2660,  // black spade suit
+    0x2022,  // bullet
+    0x25D8,  // inverse bullet
+    0x25CB,  // white circle
+    0x25D9,  // inverse white circle
+    0x2642,  // male sign
+    0x2640,  // female sign
+    0x266A,  // eighth note
+    0x266B,  // beamed eighth notes
+    0x263C,  // white sun with rays
+    0x25BA,  // black right-pointing pointer
+    0x25C4,  // black left-pointing pointer
+    0x2195,  // up down arrow
+    0x203C,  // double exclamation mark
+    0x00B6,  // pilcrow sign
+    0x00A7,  // section sign
+    0x25AC,  // black rectangle
+    0x21A8,  // up down arrow with base
+    0x2191,  // upwards arrow
+    0x2193,  // downwards arrow
+    0x2192,  // rightwards arrow
+    0x2190,  // leftwards arrow
+    0x221F,  // right angle
+    0x2194,  // left right arrow
+    0x25B2,  // black up-pointing triangle
+    0x25BC,  // black down-pointing triangle
+};
+constexpr char32_t kHousePicture = 0x2302;  // house, for code 127
+
+TEST(PcCharset, EveryCodeIsCodePage437AsIconvConvertsIt)
+{
+    if (!IconvCodePage437('A'))
+        GTEST_SKIP() << "this host's iconv does not convert code page 437 (CP437)";
+    for (int code = 0; code < 256; ++code) {
+        const auto pc = static_cast<uint8_t>(code);
+        const bool control = code < 32 || code == 127;
+        EXPECT_EQ(IconvCodePage437(pc), control ? char32_t(code) : PcCharToUnicode(pc)) << "code " << code;
+        if (control) {
+            EXPECT_EQ(PcCharToUnicode(pc), code == 127 ? kHousePicture : kControlPictures[code]) << "code " << code;
+        }
+    }
+}
+
+TEST(PcCharset, CodeZeroShowsAsABlankButABlankIs32)
+{
+    EXPECT_EQ(PcCharToUnicode(0), U' ');
+    EXPECT_EQ(UnicodeToPcChar(U' '), 0x20);
+}
+
+TEST(PcCharset, EveryCodeButZeroHasItsOwnCharacterAndComesBack)
+{
+    std::set<char32_t> seen;
+    for (int code = 1; code < 256; ++code) {
+        char32_t character = PcCharToUnicode(static_cast<uint8_t>(code));
+        EXPECT_TRUE(seen.insert(character).second) << "code " << code;
+        EXPECT_EQ(UnicodeToPcChar(character), code);
+    }
+}
+
+TEST(PcCharset, Utf8WritesWhatItReadsBack)
+{
+    for (char32_t character : {U'a', U'\u00e9', U'\u2591', U'\U0001F600'}) {
+        std::string text;
+        AppendUtf8(text, character);
+        size_t index = 0;
+        EXPECT_EQ(DecodeUtf8Character(text, index), character);
+        EXPECT_EQ(index, text.size());
+    }
+}
+
+TEST(PcCharset, CharactersOutsideTheSetHaveNoCode)
+{
+    for (char32_t character : {U'€', U'ł', U'\u0000', U'\n', U'😀', U'\u0100'})
+        EXPECT_EQ(UnicodeToPcChar(character), std::nullopt);
+}
+
+}  // namespace
