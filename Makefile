@@ -84,19 +84,22 @@ fuzz: setup
 	@build-fuzz/bin/fuzz_session -max_total_time=$(SESSION_FUZZ_SECONDS) -timeout=30 build-fuzz/session_corpus fuzz/session_corpus
 
 # The page: both builds of the program (pthreads, and Asyncify for pages that are not cross-origin
-# isolated) and the page around them, in $(BUILD)/web, ready for any static host.
+# isolated) and the page around them, built into $(WEB_BUILD_DIR) and packed into $(BUILD)/web, ready
+# for any static host (files named by content, compressed copies, the icons the native build renders).
 WEB_DIR        ?= $(abspath $(BUILD))/web
+WEB_BUILD_DIR  ?= $(abspath $(BUILD))/web-build
 EMSCRIPTEN_ENV  = NODE_PATH=/usr/share/nodejs  # where this emscripten's tools find acorn
 define configure_wasm
-$(EMSCRIPTEN_ENV) cmake --preset wasm-$(1) -B build-wasm-$(1) -DMANDEL48_WEB_DIR=$(WEB_DIR) $(CMAKE_ARGS) >/dev/null
+$(EMSCRIPTEN_ENV) cmake --preset wasm-$(1) -B build-wasm-$(1) -DMANDEL48_WEB_DIR=$(WEB_BUILD_DIR) $(CMAKE_ARGS) >/dev/null
 endef
 
-web:
+web: build
 	@tools/setup.sh web
 	@$(call configure_wasm,threads)
 	@$(EMSCRIPTEN_ENV) cmake --build build-wasm-threads -j $(JOBS) --target mandel48-web
 	@$(call configure_wasm,single)
 	@$(EMSCRIPTEN_ENV) cmake --build build-wasm-single -j $(JOBS) --target mandel48-web
+	@node frontends/web/pack.mjs $(WEB_BUILD_DIR) $(WEB_DIR) $(abspath $(BUILD))/dist/pictures/hicolor
 
 serve: web
 	@node frontends/web/serve.mjs --root $(WEB_DIR)

@@ -32,6 +32,7 @@
   let bells = 0;
   let audio = null;
   let ended = false;
+  let aborted = false;  // the program's module stopped for good: only a fresh page runs it again
   let linkKeysLeft = 0;
   let lastLink = null;
 
@@ -66,7 +67,7 @@
 
   function onKeyDown(event) {
     startAudio();
-    if (!wasm) return;
+    if (!wasm || aborted) return;
     const modifiers = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0);
     // Keys the program uses are not also the browser's.
     if (typeKey(event.code, event.key, modifiers)) event.preventDefault();
@@ -127,6 +128,7 @@
   }
 
   function frame(now) {
+    if (aborted) return;
     requestAnimationFrame(frame);
     linkKeysLeft = wasm._web_type_link_keys();
     const kind = wasm._web_frame(now);
@@ -174,7 +176,22 @@
     wasm.ccall('web_start', null, ['number'], [threadsWanted()], { async: variant === 'single' });
   }
 
+  // Whatever stops the program's module (memory it cannot have, a fault in its code) ends the session
+  // where the user sees it, with Run again.
+  function showAbort(what) {
+    if (aborted) return;
+    aborted = true;
+    ended = true;
+    say(`The program stopped: ${what}.`);
+    againButton.hidden = false;
+  }
+
   function runAgain() {
+    if (aborted) {
+      history.replaceState(null, '', location.pathname + location.search);
+      location.reload();
+      return;
+    }
     history.replaceState(null, '', location.pathname + location.search);
     setLinkKeys('');
     say('');
@@ -253,7 +270,7 @@
     self.mandel48Test = {
       variant,
       threads: () => wasm._web_threads(),
-      waitsForKey: () => linkKeysLeft === 0 && wasm._web_waits_for_key() === 1,
+      waitsForKey: () => !aborted && linkKeysLeft === 0 && wasm._web_waits_for_key() === 1,
       ended: () => ended,
       windowBytes: () => {
         const start = wasm._web_window();
@@ -262,8 +279,14 @@
       screenText: () => wasm.UTF8ToString(wasm._web_text()),
       press: (code, key) => typeKey(code, key, 0),
       lastLink: () => lastLink,
+      abort: (what) => wasm.abort(what),
     };
   }
+
+  // The build's file names, as index.html lists them (each file named after its content); the plain
+  // names where the folder is not packed.
+  const build = JSON.parse(document.getElementById('build-files')?.textContent ?? '{"names": {}}');
+  const served = (name) => new URL(build.names[name] ?? name, location.href).href;
 
   // Where the host sends no isolation headers, the page's service worker adds them: once it controls
   // the page, one reload makes the page isolated. True when that reload is on its way; false at once
@@ -274,7 +297,10 @@
     if (navigator.serviceWorker.controller) return false;  // in control, and still not isolated: one thread
     const inControl = new Promise((done) => {
       navigator.serviceWorker.addEventListener('controllerchange', () => done(true), { once: true });
-      navigator.serviceWorker.register('isolate.js').catch(() => done(false));
+      navigator.serviceWorker.register('service-worker.js').then(
+        // Installed before, and this page loaded past it (a hard reload): it takes the page over at once.
+        (registration) => registration.active?.postMessage('claim'),
+        () => done(false));
       setTimeout(() => done(false), SERVICE_WORKER_WAIT_MS);
     });
     if (!(await inControl)) return false;
@@ -282,16 +308,45 @@
     return true;
   }
 
-  async function load() {
-    if (await isolateThroughServiceWorker()) return;
-    await new Promise((resolve, reject) => {
+  // Keeps the page for use without the network, once the program runs (so that the files it has
+  // loaded come from the browser's cache rather than again from the host).
+  function keepForOffline() {
+    if (!self.isSecureContext || !navigator.serviceWorker || navigator.serviceWorker.controller) return;
+    navigator.serviceWorker.register('service-worker.js').catch(() => {});
+  }
+
+  async function fetchBlob(name) {
+    const response = await fetch(served(name));
+    if (!response.ok) throw new Error(`cannot load ${served(name)}: ${response.status} ${response.statusText}`);
+    return response.blob();
+  }
+
+  function runScript(url) {
+    return new Promise((resolve, reject) => {
       const script = document.createElement('script');
-      script.src = `mandel48-${variant}.js`;
+      script.src = url;
       script.onload = resolve;
-      script.onerror = () => reject(new Error(`cannot load ${script.src}`));
+      script.onerror = () => reject(new Error(`cannot run ${url}`));
       document.head.append(script);
     });
-    wasm = await self.createMandel48();
+  }
+
+  // The program's script is fetched once and handed to every worker as it is, with the workers' own
+  // script; the wasm module is compiled once and posted to them by the program.
+  async function loadProgram() {
+    const program = await fetchBlob(`mandel48-${variant}.js`);
+    const worker = variant === 'threads' ? URL.createObjectURL(await fetchBlob('mandel48-threads.worker.js')) : null;
+    await runScript(URL.createObjectURL(program));
+    return self.createMandel48({
+      mainScriptUrlOrBlob: program,
+      locateFile: (name) => (name.endsWith('.worker.js') ? worker : served(name)),
+      onAbort: (what) => setTimeout(() => showAbort(what)),
+    });
+  }
+
+  async function load() {
+    if (await isolateThroughServiceWorker()) return;
+    wasm = await loadProgram();
     say('');
     wireControls();
     takeLinkKeys(linkScript());
@@ -302,7 +357,12 @@
         ? `threaded build, ${wasm._web_threads()} threads`
         : `single-thread build${self.crossOriginIsolated ? '' : ' (the page is not cross-origin isolated)'}`;
     requestAnimationFrame(frame);
+    keepForOffline();
   }
 
+  // A fault in one of the program's workers reaches the page as an error of its own.
+  addEventListener('error', (event) => {
+    if (wasm) showAbort(event.message || 'a fault in the program');
+  });
   load().catch((error) => say(`The program could not start: ${error.message}`));
 })();

@@ -31,9 +31,26 @@ export function launchBrowser() {
 
 // A server of the page's own on a free port. isolation: 'headers' (the page loads the threaded build),
 // 'worker' (no headers: the page's service worker adds them, then threads) or 'none' (one thread).
+// requests: what it answered, each { path, status, bytes } (bytes as sent, compressed or not).
 export async function servePage({ isolation }) {
   const server = await startServer({ root: webRoot, port: 0, isolation });
-  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
+  const requests = [];
+  server.on('request', (request, response) => {
+    response.on('finish', () => requests.push({
+      path: new URL(request.url, 'http://localhost').pathname,
+      status: response.statusCode,
+      bytes: Number(response.getHeader('content-length') ?? 0),
+    }));
+  });
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`,
+    requests,
+    // As a network that is gone: nothing answers.
+    close: () => {
+      server.close();
+      server.closeAllConnections();
+    },
+  };
 }
 
 export async function openPage(browser, url, options = {}) {
