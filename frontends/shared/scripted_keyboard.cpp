@@ -35,7 +35,7 @@ void DeliverNextKey(ScriptedKeyboard& script)
 void OnKeyPoll(ScriptedKeyboard& script)
 {
     ++script.pollsSinceRead;
-    if (script.onPass && std::ranges::binary_search(kPassEndPolls, script.pollsSinceRead) &&
+    if (script.onPass && std::binary_search(kPassEndPolls.begin(), kPassEndPolls.end(), script.pollsSinceRead) &&
         TypeAheadEmpty(script.machine) && !script.pictureReported)
         script.onPass(script.machine);
     if (script.nextKey == script.keys.size() || !TypeAheadEmpty(script.machine))
