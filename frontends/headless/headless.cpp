@@ -123,6 +123,10 @@ bool ParseArguments(int argc, char** argv, Options& options)
     return true;
 }
 
+// A script is typed key by key into a program that waits for each; no session comes near this, and a
+// file past it (an endless device, a huge file) is refused before it fills the memory.
+constexpr size_t kMostScriptBytes = size_t{16} << 20;
+
 // The whole file, or a message naming the path and the reason (a directory reads as an error too).
 std::optional<std::string> ReadKeysFile(const std::string& path)
 {
@@ -130,9 +134,9 @@ std::optional<std::string> ReadKeysFile(const std::string& path)
     std::FILE* file = std::fopen(path.c_str(), "rb");
     bool read = file != nullptr;
     if (read) {
-        char buffer[4096];
+        char buffer[65536];
         size_t count;
-        while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        while (contents.size() <= kMostScriptBytes && (count = std::fread(buffer, 1, sizeof buffer, file)) > 0)
             contents.append(buffer, count);
         read = !std::ferror(file);
     }
@@ -141,6 +145,10 @@ std::optional<std::string> ReadKeysFile(const std::string& path)
         std::fclose(file);
     if (!read) {
         std::cerr << "mandel48-headless: cannot read keys file " << path << ": " << std::strerror(error) << "\n";
+        return std::nullopt;
+    }
+    if (contents.size() > kMostScriptBytes) {
+        std::cerr << "mandel48-headless: keys file " << path << " is larger than 16 MiB, the most a script may be\n";
         return std::nullopt;
     }
     return contents;
@@ -231,7 +239,8 @@ int main(int argc, char** argv)
         if (onPass)
             onPass(shown);
     };
-    int status = RunScripted(*machine, script.keys, {.threads = settings.threads}, onPicture, onPass);
+    options.keys.reset();  // the keys are parsed: only they stay
+    int status = RunScripted(*machine, std::move(script.keys), {.threads = settings.threads}, onPicture, onPass);
     std::fflush(stdout);
     if (status == kScriptUsedUp)
         std::cerr << "mandel48-headless: the key script is used up and the program waits for a key\n";

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdio>
+#include <limits>
 
 #include "frontends/shared/pc_charset.h"
 #include "frontends/shared/pc_keys.h"
@@ -66,12 +68,14 @@ std::optional<std::string> NameOfCode(KeyEntry code)
     return std::nullopt;
 }
 
+constexpr std::string_view kAfter = "after";
+
+bool NamesAPause(std::string_view name) { return name == kAfter || name.starts_with("after "); }
+
+// The N of {after N}: digits only, no sign, in the range a block count has.
 std::optional<uint32_t> AfterCount(std::string_view name)
 {
-    constexpr std::string_view kAfter = "after ";
-    if (!name.starts_with(kAfter))
-        return std::nullopt;
-    std::string_view digits = name.substr(kAfter.size());
+    std::string_view digits = name.substr(std::min(name.size(), kAfter.size() + 1));
     uint32_t count = 0;
     auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), count);
     if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size())
@@ -79,9 +83,44 @@ std::optional<uint32_t> AfterCount(std::string_view name)
     return count;
 }
 
+// A name as a message may show it: what the PC's character set has as itself, anything else (control
+// and other unprintable characters, bytes that are not UTF-8) escaped, so that a script cannot reach the
+// terminal; only the first kShownNameLength characters.
+constexpr size_t kShownNameLength = 40;
+
+std::string ShownName(std::string_view name)
+{
+    std::string shown;
+    size_t characters = 0;
+    for (size_t index = 0; index < name.size(); ++characters) {
+        if (characters == kShownNameLength)
+            return shown + "...";
+        const size_t start = index;
+        auto character = DecodeUtf8Character(name, index);
+        auto code = character ? UnicodeToPcChar(*character) : std::nullopt;
+        char escaped[16];
+        if (code && *code >= 32 && *code != 127 && *character != U'\\') {
+            shown.append(name.substr(start, index - start));
+        } else if (character) {
+            std::snprintf(escaped, sizeof escaped, *character < 0x80 ? "\\x%02X" : "\\u{%04X}",
+                          static_cast<unsigned>(*character));
+            shown += escaped;
+        } else {
+            for (size_t bad = start; bad < index; ++bad) {
+                std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(name[bad]));
+                shown += escaped;
+            }
+        }
+    }
+    return shown;
+}
+
 class Parser {
 public:
-    explicit Parser(std::string_view script) : m_script(script) {}
+    Parser(std::string_view script, bool keep) : m_script(script), m_keep(keep) {}
+
+    size_t KeysParsed() const { return m_count; }
+    void Reserve(size_t keys) { m_result.keys.reserve(keys); }
 
     ParsedScript Run()
     {
@@ -129,7 +168,12 @@ private:
         size_t namePosition = m_position;
         m_position += close - m_index;
         m_index = close + 1;
-        if (auto count = AfterCount(name)) {
+        if (NamesAPause(name)) {
+            auto count = AfterCount(name);
+            if (!count)
+                return Fail(namePosition,
+                            "{after N} needs a whole number from 0 to " +
+                                std::to_string(std::numeric_limits<uint32_t>::max()));
             if (m_pendingAfter)
                 return Fail(namePosition, "two {after N} in a row");
             m_pendingAfter = count;
@@ -138,14 +182,15 @@ private:
         }
         if (auto key = LookUpName(name))
             return Add(*key);
-        Fail(namePosition, "unknown key {" + std::string(name) + "}, or one a PC keyboard gives no code for");
+        Fail(namePosition, "unknown key {" + ShownName(name) + "}, or one a PC keyboard gives no code for");
     }
 
     void ParseCharacter()
     {
+        const size_t start = m_index;
         auto character = DecodeUtf8Character(m_script, m_index);
         if (!character)
-            return Fail(m_position, "not UTF-8");
+            return Fail(m_position, "not UTF-8, at byte " + std::to_string(start + 1));
         if (*character < 32)
             return Fail(m_position, "a control character: write it as a named key");
         auto code = UnicodeToPcChar(*character);
@@ -158,7 +203,9 @@ private:
     {
         key.afterBlocks = m_pendingAfter;
         m_pendingAfter.reset();
-        m_result.keys.push_back(key);
+        ++m_count;
+        if (m_keep)
+            m_result.keys.push_back(key);
     }
 
     void Fail(size_t position, std::string message) { m_result.error = ScriptError{position, std::move(message)}; }
@@ -166,6 +213,8 @@ private:
     char Peek(size_t ahead) const { return m_index + ahead < m_script.size() ? m_script[m_index + ahead] : '\0'; }
 
     std::string_view m_script;
+    bool m_keep;  // or only count them
+    size_t m_count = 0;
     size_t m_index = 0;     // in bytes
     size_t m_position = 0;  // in characters, of the one being parsed
     std::optional<uint32_t> m_pendingAfter;
@@ -175,7 +224,17 @@ private:
 
 }  // namespace
 
-ParsedScript ParseKeyScript(std::string_view script) { return Parser{script}.Run(); }
+// Counted first, so that a long script's keys take no more room than they need.
+ParsedScript ParseKeyScript(std::string_view script)
+{
+    Parser counting{script, false};
+    ParsedScript counted = counting.Run();
+    if (counted.error)
+        return counted;
+    Parser parser{script, true};
+    parser.Reserve(counting.KeysParsed());
+    return parser.Run();
+}
 
 std::optional<std::string> ScriptKeyText(const ScriptKey& key)
 {

@@ -63,6 +63,11 @@ std::optional<char32_t> DecodeUtf8Character(std::string_view text, size_t& index
         value = value << 6 | (next & 0x3F);
         ++index;
     }
+    // Only the shortest form of a character is UTF-8 (C0 AF is no slash), and surrogates and values past
+    // U+10FFFF are no characters.
+    constexpr char32_t kLeastOfLength[] = {0, 0x80, 0x800, 0x10000};
+    if (value < kLeastOfLength[extra] || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF)
+        return std::nullopt;
     return value;
 }
 

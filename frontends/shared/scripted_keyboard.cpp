@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "picture/blocks.h"
 
@@ -77,10 +78,10 @@ void BeforeKeyboardCall(void* context, KeyboardCall call)
 
 void FollowScript(ScriptedKeyboard& script) { SetKeyboardObserver(script.machine, {&script, &BeforeKeyboardCall}); }
 
-int RunScripted(Machine& machine, const std::vector<ScriptKey>& keys, const ProgramSettings& settings,
+int RunScripted(Machine& machine, std::vector<ScriptKey> keys, const ProgramSettings& settings,
                 const PictureSink& onPicture, const PictureSink& onPass)
 {
-    ScriptedKeyboard script{machine, keys, onPicture, onPass};
+    ScriptedKeyboard script{machine, std::move(keys), onPicture, onPass};
     FollowScript(script);
     int status = kScriptUsedUp;
     try {

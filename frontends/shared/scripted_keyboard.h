@@ -42,7 +42,7 @@ struct ScriptedKeyboard {
 void FollowScript(ScriptedKeyboard& script);
 
 // The program's exit code, or kScriptUsedUp when the program waits for a key after the last one.
-int RunScripted(Machine& machine, const std::vector<ScriptKey>& keys, const ProgramSettings& settings,
+int RunScripted(Machine& machine, std::vector<ScriptKey> keys, const ProgramSettings& settings,
                 const PictureSink& onPicture, const PictureSink& onPass = {});
 
 // The whole 64 KiB graphics window, as --window-dump writes it.

@@ -71,6 +71,19 @@ for refusal in "${refusals[@]}"; do
     grep -qF -- "$words" "$work/err" || fail "${arguments[*]}: standard error does not say '$words': $(cat "$work/err")"
     [ ! -s "$work/out" ] || fail "${arguments[*]}: wrote to standard output"
 done
+# Endless and huge keys files are refused, named, before they fill the memory; a file of the limit's
+# size is read whole (its mistake is in its last character).
+truncate -s 4G "$work/sparse"
+head -c $((16 * 1024 * 1024 - 1)) /dev/zero | tr '\0' 8 >"$work/largest"
+printf '}' >>"$work/largest"
+for huge in /dev/zero /dev/urandom "$work/sparse"; do
+    expect_status 2 "keys file $huge" timeout 60 "$headless" --keys-file "$huge"
+    grep -qF "keys file $huge is larger than 16 MiB" "$work/err" || fail "keys file $huge: $(cat "$work/err")"
+done
+expect_status 2 "a keys file of 16 MiB" "$headless" --keys-file "$work/largest"
+grep -qF "character 16777216: unbalanced '}'" "$work/err" || fail "a keys file of 16 MiB: $(cat "$work/err")"
+rm -f "$work/sparse" "$work/largest"
+
 if [ "$(id -u)" -ne 0 ]; then  # root reads any file
     printf '100\n' >"$work/locked" && chmod 000 "$work/locked"
     expect_status 2 "unreadable keys file" "$headless" --keys-file "$work/locked"

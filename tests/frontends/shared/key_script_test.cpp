@@ -117,6 +117,55 @@ TEST(KeyScript, MistakesAreRefusedWithTheirPosition)
     }
 }
 
+// What is wrong, in words a user can act on, and nothing of the script that could reach a terminal.
+TEST(KeyScript, MistakesSayWhatIsWrong)
+{
+    struct Case {
+        std::string_view script;
+        std::string_view message;
+    };
+    const std::string longName = "{" + std::string(41, 'x') + "}";
+    const Case cases[] = {
+        {"{after -1}x", "{after N} needs a whole number from 0 to 4294967295"},
+        {"{after 999999999999}x", "{after N} needs a whole number from 0 to 4294967295"},
+        {"{after 4294967296}x", "{after N} needs a whole number from 0 to 4294967295"},
+        {"{after}x", "{after N} needs a whole number from 0 to 4294967295"},
+        {"{after 1x}x", "{after N} needs a whole number from 0 to 4294967295"},
+        {"{after +1}x", "{after N} needs a whole number from 0 to 4294967295"},
+        {"ab\xc0\xaf", "not UTF-8, at byte 3"},
+        {"\xc3\xa9\xed\xa0\x80", "not UTF-8, at byte 3"},
+        {"\xf4\x90\x80\x80", "not UTF-8, at byte 1"},
+        {"{Foo}", "unknown key {Foo}, or one a PC keyboard gives no code for"},
+        {"{\x1b[2J\x07}", "unknown key {\\x1B[2J\\x07}, or one a PC keyboard gives no code for"},
+        {"{a\xc2\x9b"
+         "b\xe2\x80\xae"
+         "c}",
+         "unknown key {a\\u{009B}b\\u{202E}c}, or one a PC keyboard gives no code for"},
+        {"{\xc0\xaf\xff}", "unknown key {\\xC0\\xAF\\xFF}, or one a PC keyboard gives no code for"},
+        {"{\xc3\xa9t\xc3\xa9}", "unknown key {\xc3\xa9t\xc3\xa9}, or one a PC keyboard gives no code for"},
+        {longName, "unknown key {" + std::string(40, 'x') + "...}, or one a PC keyboard gives no code for"},
+    };
+    for (const auto& [script, message] : cases) {
+        ParsedScript parsed = ParseKeyScript(script);
+        ASSERT_TRUE(parsed.error) << testing::PrintToString(script);
+        EXPECT_EQ(parsed.error->message, message) << testing::PrintToString(script);
+    }
+    EXPECT_EQ(Keys("{after 4294967295}x"), (std::vector<Typed>{{'x', 0, false, 4294967295U}}));
+}
+
+// A long script's keys take the room they need and no more.
+TEST(KeyScript, KeysTakeNoMoreRoomThanTheyNeed)
+{
+    std::string script;
+    for (int i = 0; i < 100'000; ++i)
+        script += i % 3 == 0 ? "{after 5}+" : "8";
+    ParsedScript parsed = ParseKeyScript(script);
+    ASSERT_FALSE(parsed.error);
+    EXPECT_EQ(parsed.keys.size(), 100'000U);
+    EXPECT_EQ(parsed.keys.capacity(), parsed.keys.size());
+    EXPECT_LE(sizeof(ScriptKey), 12U);
+}
+
 // What the viewer records reads back as the same keys: every code of the key table, characters and
 // braces, Ctrl-Break and the pauses.
 TEST(KeyScript, WrittenKeysReadBackTheSame)

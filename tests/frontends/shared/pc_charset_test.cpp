@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <ostream>
 #include <set>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -120,6 +122,44 @@ TEST(PcCharset, EveryCodeButZeroHasItsOwnCharacterAndComesBack)
         char32_t character = PcCharToUnicode(static_cast<uint8_t>(code));
         EXPECT_TRUE(seen.insert(character).second) << "code " << code;
         EXPECT_EQ(UnicodeToPcChar(character), code);
+    }
+}
+
+TEST(PcCharset, Utf8IsOnlyTheShortestFormOfACharacter)
+{
+    const std::string_view malformed[] = {
+        "\xc0\xaf",          // a slash in two bytes
+        "\xc1\xbf",          // the last two-byte form of an ASCII character
+        "\xe0\x80\xaf",      // a slash in three bytes
+        "\xe0\x9f\xbf",      // U+07FF in three bytes
+        "\xf0\x80\x80\xaf",  // a slash in four bytes
+        "\xf0\x8f\xbf\xbf",  // U+FFFF in four bytes
+        "\xed\xa0\x80",      // U+D800, the first surrogate
+        "\xed\xbf\xbf",      // U+DFFF, the last
+        "\xf4\x90\x80\x80",  // U+110000, past the last character
+        "\x80",              // a continuation byte alone
+        "\xc3",              // a lead byte without its continuation
+        "\xf8\x88\x80\x80\x80",
+    };
+    for (std::string_view text : malformed) {
+        size_t index = 0;
+        EXPECT_EQ(DecodeUtf8Character(text, index), std::nullopt) << testing::PrintToString(text);
+    }
+    const std::pair<std::string_view, char32_t> shortest[] = {
+        {"\x7f", 0x7F},
+        {"\xc2\x80", 0x80},
+        {"\xdf\xbf", 0x7FF},
+        {"\xe0\xa0\x80", 0x800},
+        {"\xed\x9f\xbf", 0xD7FF},
+        {"\xee\x80\x80", 0xE000},
+        {"\xef\xbf\xbf", 0xFFFF},
+        {"\xf0\x90\x80\x80", 0x10000},
+        {"\xf4\x8f\xbf\xbf", 0x10FFFF},
+    };
+    for (auto [text, character] : shortest) {
+        size_t index = 0;
+        EXPECT_EQ(DecodeUtf8Character(text, index), character) << testing::PrintToString(text);
+        EXPECT_EQ(index, text.size());
     }
 }
 
