@@ -33,7 +33,9 @@
   let audio = null;
   let ended = false;
   let aborted = false;  // the program's module stopped for good: only a fresh page runs it again
-  let linkKeysLeft = 0;
+  // A long link's keys take a moment: the status line counts them.
+  const REPLAY_SHOWN_FROM = 20;
+  let replayShown = false;
   let lastLink = null;
 
   function say(text) {
@@ -130,7 +132,7 @@
   function frame(now) {
     if (aborted) return;
     requestAnimationFrame(frame);
-    linkKeysLeft = wasm._web_type_link_keys();
+    showReplay(wasm._web_type_link_keys());
     const kind = wasm._web_frame(now);
     if (kind) draw(kind);
     const rung = wasm._web_bells();
@@ -143,6 +145,13 @@
       say(`The program ended with exit code ${wasm._web_exit_code()}.`);
       againButton.hidden = false;
     }
+  }
+
+  function showReplay(left) {
+    const all = wasm._web_link_keys();
+    if (all < REPLAY_SHOWN_FROM || (!replayShown && left === 0)) return;
+    replayShown = left > 0;
+    say(left > 0 ? `Replaying the link: key ${all - left} of ${all}` : '');
   }
 
   function linkScript() {
@@ -270,7 +279,7 @@
     self.mandel48Test = {
       variant,
       threads: () => wasm._web_threads(),
-      waitsForKey: () => !aborted && linkKeysLeft === 0 && wasm._web_waits_for_key() === 1,
+      waitsForKey: () => !aborted && wasm._web_link_keys_left() === 0 && wasm._web_waits_for_key() === 1,
       ended: () => ended,
       windowBytes: () => {
         const start = wasm._web_window();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -30,10 +31,12 @@ enum FrameResult : int {
 
 struct Page {
     std::unique_ptr<Machine> machine;
-    std::vector<ScriptKey> linkKeys;  // from the page's address, still to be typed
-    size_t nextLinkKey = 0;
-    std::string typedScript;  // every key typed so far, as a key script
+    std::vector<ScriptKey> linkKeys;  // from the page's address; set only while no program runs
+    std::atomic<size_t> nextLinkKey = 0;
+    std::mutex typedLock;     // keys come from the page and, for a link, from the program's thread
+    std::string typedScript;  // every key the PC took so far, as a key script
     bool typedAllAsScript = true;
+    std::string typedCopy;  // what web_typed_keys returned last
     std::string message;
     std::array<char, kKeyTextBytes> keyCode{};
     std::array<char, kKeyTextBytes> keyName{};
@@ -47,16 +50,36 @@ struct Page {
 
 Page page;
 
+// A key the buffer had no room for is not recorded: a link replays what the PC took.
 void Type(const ScriptKey& key)
 {
+    std::lock_guard lock{page.typedLock};
+    const KeyArrival arrival = key.ctrlBreak ? PressCtrlBreak(*page.machine) : TypeKey(*page.machine, key.key);
+    if (!arrival.queued)
+        return;
     if (auto text = ScriptKeyText(key))
         page.typedScript += *text;
     else
         page.typedAllAsScript = false;
-    if (key.ctrlBreak)
-        PressCtrlBreak(*page.machine);
-    else
-        TypeKey(*page.machine, key.key);
+}
+
+// Types the link's next key if it has one left; Ctrl-Break only from the page's side, as a user's would.
+bool TypeNextLinkKey(bool onProgramThread)
+{
+    const size_t next = page.nextLinkKey.load();
+    if (next >= page.linkKeys.size() || (onProgramThread && page.linkKeys[next].ctrlBreak))
+        return false;
+    page.nextLinkKey = next + 1;
+    Type(page.linkKeys[next]);
+    return true;
+}
+
+// On the program's thread, before each keyboard service: a link's next key goes in the moment the
+// program waits for one, rather than at the page's next animation frame.
+void TypeLinkKeyOnWait(void*, KeyboardCall call)
+{
+    if (call != KeyboardCall::Test && TypeAheadEmpty(*page.machine))
+        TypeNextLinkKey(true);
 }
 
 }  // namespace
@@ -75,7 +98,7 @@ EMSCRIPTEN_KEEPALIVE void web_start(int threads)
     page.nextLinkKey = 0;
     page.shown.reset();
     page.outputShown = false;
-    RunProgramOnPage(*page.machine, {.threads = page.threads});
+    RunProgramOnPage(*page.machine, {.threads = page.threads}, {nullptr, &TypeLinkKeyOnWait});
 }
 
 EMSCRIPTEN_KEEPALIVE int web_threads() { return page.threads; }
@@ -184,15 +207,27 @@ EMSCRIPTEN_KEEPALIVE const char* web_set_link_keys(const char* script)
     return nullptr;
 }
 
-// Types the link's next key when the program waits for one; the number of its keys still to come.
+// Types the link's next key when the program waits for one and the program's thread left it (a
+// Ctrl-Break); the number of its keys still to come.
 EMSCRIPTEN_KEEPALIVE int web_type_link_keys()
 {
-    if (page.nextLinkKey < page.linkKeys.size() && ProgramWaitsForKeyOnPage(*page.machine))
-        Type(page.linkKeys[page.nextLinkKey++]);
-    return static_cast<int>(page.linkKeys.size() - page.nextLinkKey);
+    if (ProgramWaitsForKeyOnPage(*page.machine))
+        TypeNextLinkKey(false);
+    return static_cast<int>(page.linkKeys.size() - page.nextLinkKey.load());
 }
 
-// The keys typed since the start, as a key script; null when one of them has no script text.
-EMSCRIPTEN_KEEPALIVE const char* web_typed_keys() { return page.typedAllAsScript ? page.typedScript.c_str() : nullptr; }
+EMSCRIPTEN_KEEPALIVE int web_link_keys() { return static_cast<int>(page.linkKeys.size()); }
+EMSCRIPTEN_KEEPALIVE int web_link_keys_left()
+{
+    return static_cast<int>(page.linkKeys.size() - page.nextLinkKey.load());
+}
+
+// The keys the PC took since the start, as a key script; null when one of them has no script text.
+EMSCRIPTEN_KEEPALIVE const char* web_typed_keys()
+{
+    std::lock_guard lock{page.typedLock};
+    page.typedCopy = page.typedAllAsScript ? page.typedScript : std::string{};
+    return page.typedAllAsScript ? page.typedCopy.c_str() : nullptr;
+}
 
 }  // extern "C"

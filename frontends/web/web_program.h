@@ -7,9 +7,10 @@
 #include "app/program.h"
 #include "machine/machine.h"
 
-// Runs the program on a fresh machine. The Asyncify build returns to the browser at the program's first
-// wait and comes back to this call until the program ends; the pthreads build returns at once.
-void RunProgramOnPage(Machine& machine, const ProgramSettings& settings);
+// Runs the program on a fresh machine, calling the page's observer on the program's thread before each
+// keyboard service. The Asyncify build returns to the browser at the program's first wait and comes
+// back to this call until the program ends; the pthreads build returns at once.
+void RunProgramOnPage(Machine& machine, const ProgramSettings& settings, KeyboardObserver pageObserver);
 
 // Waits for the program's thread, once the program has ended, so that its machine can go.
 void ReleaseProgram();

@@ -17,6 +17,7 @@ constexpr int kKeyLookMs = 5;
 
 struct PageRun {
     Machine* machine = nullptr;
+    KeyboardObserver pageObserver;
     bool waiting = false;
     double lastYield = 0;
 };
@@ -28,6 +29,7 @@ PageRun run;
 void BeforeKeyboardCall(void*, KeyboardCall call)
 {
     Machine& machine = *run.machine;
+    run.pageObserver.beforeCall(run.pageObserver.context, call);
     if (call == KeyboardCall::Test) {
         if (emscripten_get_now() - run.lastYield >= kDrawingSliceMs) {
             emscripten_sleep(0);
@@ -44,9 +46,9 @@ void BeforeKeyboardCall(void*, KeyboardCall call)
 
 }  // namespace
 
-void RunProgramOnPage(Machine& machine, const ProgramSettings& settings)
+void RunProgramOnPage(Machine& machine, const ProgramSettings& settings, KeyboardObserver pageObserver)
 {
-    run = {&machine, false, emscripten_get_now()};
+    run = {&machine, pageObserver, false, emscripten_get_now()};
     SetKeyboardObserver(machine, {nullptr, &BeforeKeyboardCall});
     RunProgram(machine, settings);
 }

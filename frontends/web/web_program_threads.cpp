@@ -11,8 +11,9 @@ std::thread program;
 
 }  // namespace
 
-void RunProgramOnPage(Machine& machine, const ProgramSettings& settings)
+void RunProgramOnPage(Machine& machine, const ProgramSettings& settings, KeyboardObserver pageObserver)
 {
+    SetKeyboardObserver(machine, pageObserver);
     program = std::thread{[&machine, settings] { RunProgram(machine, settings); }};
 }
 
