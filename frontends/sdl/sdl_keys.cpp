@@ -81,6 +81,8 @@ WindowKey MapKeyDown(const SDL_Keysym& key)
         .shift = (key.mod & KMOD_SHIFT) != 0, .ctrl = (key.mod & KMOD_CTRL) != 0, .alt = (key.mod & KMOD_ALT) != 0};
     if (key.scancode == SDL_SCANCODE_PRINTSCREEN)
         return {WindowKeyAction::Screenshot};
+    if (key.scancode == SDL_SCANCODE_F12)
+        return {WindowKeyAction::Movie};
     if (held.ctrl && (key.scancode == SDL_SCANCODE_PAUSE || key.scancode == SDL_SCANCODE_SCROLLLOCK))
         return {WindowKeyAction::CtrlBreak};
     auto pcKey = PcKeyOf(key);

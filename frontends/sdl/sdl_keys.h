@@ -15,6 +15,7 @@ enum class WindowKeyAction : uint8_t {
     Type,
     CtrlBreak,
     Screenshot,
+    Movie,  // F12, which the PC's standard read gives no code for: start or stop recording
     ToggleFullscreen,
 };
 

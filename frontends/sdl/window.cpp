@@ -22,8 +22,11 @@
 #include "frontends/shared/host_settings.h"
 #include "frontends/shared/key_record.h"
 #include "frontends/shared/monitor.h"
+#include "frontends/shared/movie.h"
 #include "frontends/shared/png_file.h"
 #include "frontends/shared/screen_shape.h"
+#include "frontends/shared/sharp_scale.h"
+#include "frontends/shared/whole_file.h"
 #include "machine/machine.h"
 
 namespace {
@@ -49,7 +52,16 @@ struct Screen {
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* text = nullptr;     // the text screen, 640 by 400
     SDL_Texture* picture = nullptr;  // the graphics window, 320 by 200
+    SDL_Texture* whole = nullptr;    // sharp scaling's first step: either screen by whole factors
+    Extent wholeSize{0, 0};
     ScreenShape shape = kMonitorShape;
+    bool sharp = true;
+};
+
+// A movie being recorded: the screen's pictures as the window shows them, at the times it shows them.
+struct Recording {
+    Movie movie;
+    std::string path;
 };
 
 struct Viewer {
@@ -62,6 +74,8 @@ struct Viewer {
     bool breakSent = false;
     uint32_t breakSentAt = 0;
     int nextShot = 1;
+    int nextMovie = 1;
+    std::optional<Recording> recording = std::nullopt;
     bool textReplaced = false;  // the last key press typed what its text input would
     // What the last frame showed; nothing when the window needs a frame.
     std::optional<ScreenState> shown = std::nullopt;
@@ -180,12 +194,52 @@ SDL_Texture* CurrentScreen(Viewer& viewer, const Machine& display, BlinkPhase ph
     return viewer.screen.text;
 }
 
+// The texture the first step of sharp scaling draws into, made again when the size it needs changes;
+// null when the renderer cannot draw into textures (the screen is then scaled nearest).
+SDL_Texture* WholeTexture(Screen& screen, Extent size)
+{
+    if (screen.whole != nullptr && screen.wholeSize.width == size.width && screen.wholeSize.height == size.height)
+        return screen.whole;
+    if (screen.whole != nullptr)
+        SDL_DestroyTexture(screen.whole);
+    screen.whole =
+        SDL_CreateTexture(screen.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, size.width, size.height);
+    screen.wholeSize = size;
+    if (screen.whole != nullptr)
+        SDL_SetTextureScaleMode(screen.whole, SDL_ScaleModeLinear);
+    return screen.whole;
+}
+
+// Sharp: the screen blown up by whole factors with nearest sampling, then linear to the window.
+SDL_Texture* SharpenedScreen(Screen& screen, SDL_Texture* texture, Extent source, Placement place)
+{
+    const SharpScale plan = PlanSharpScale(source, {place.width, place.height});
+    SDL_Texture* whole = WholeTexture(screen, plan.whole);
+    if (whole == nullptr || SDL_SetRenderTarget(screen.renderer, whole) != 0)
+        return texture;
+    SDL_RenderCopy(screen.renderer, texture, nullptr, nullptr);
+    SDL_SetRenderTarget(screen.renderer, nullptr);
+    return whole;
+}
+
+void RecordFrame(Viewer& viewer, const Machine& display)
+{
+    if (viewer.recording && InGraphicsMode(display))
+        AddMovieFrame(viewer.recording->movie, display.graphics, SDL_GetTicks64());
+}
+
 void PresentFrame(Viewer& viewer, const Machine& display, BlinkPhase phase)
 {
     SDL_Texture* texture = CurrentScreen(viewer, display, phase);
+    RecordFrame(viewer, display);
     Extent output{0, 0};
     SDL_GetRendererOutputSize(viewer.screen.renderer, &output.width, &output.height);
     Placement place = Letterbox(output, viewer.screen.shape);
+    if (viewer.screen.sharp) {
+        const Extent source = texture == viewer.screen.picture ? Extent{kScreenWidth, kScreenHeight}
+                                                               : Extent{kTextScreenWidth, kTextScreenHeight};
+        texture = SharpenedScreen(viewer.screen, texture, source, place);
+    }
     SDL_Rect target{place.x, place.y, place.width, place.height};
     SDL_SetRenderDrawColor(viewer.screen.renderer, 0, 0, 0, 255);
     SDL_RenderClear(viewer.screen.renderer);
@@ -193,38 +247,71 @@ void PresentFrame(Viewer& viewer, const Machine& display, BlinkPhase phase)
     SDL_RenderPresent(viewer.screen.renderer);
 }
 
-// The next mandel48-NNNN.png that does not exist yet.
-std::filesystem::path NextShotPath(Viewer& viewer)
+// The next mandel48-NNNN.png (or .gif) that does not exist yet, without its extension.
+std::filesystem::path NextFreePath(const Viewer& viewer, int& number, const char* extension)
 {
     const std::optional<std::string>& shots = viewer.settings.shots;
     std::filesystem::path directory = shots && !shots->empty() ? *shots : ".";
-    for (;; ++viewer.nextShot) {
+    for (;; ++number) {
         char name[32];
-        std::snprintf(name, sizeof name, "mandel48-%04d.png", viewer.nextShot);
+        std::snprintf(name, sizeof name, "mandel48-%04d", number);
         std::filesystem::path path = directory / name;
         std::error_code error;
-        if (!std::filesystem::exists(path, error) && !error)
+        if (!std::filesystem::exists(path.string() + extension, error) && !error)
             return path;
     }
 }
 
-// Graphics mode: the indexed picture as the headless runner writes it. Text mode: the screen as drawn,
-// without the cursor.
-void SaveScreenshot(Viewer& viewer)
+void ReportWritten(const std::string& path, const PngWritten& written)
 {
-    std::string path = NextShotPath(viewer).string();
-    PngWritten written;
-    if (InGraphicsMode(viewer.machine)) {
-        written = WritePicturePng(path, viewer.machine.graphics);
-    } else {
-        DrawTextScreen(viewer.machine, {false, true}, viewer.textRgb);
-        viewer.drawnText.valid = false;  // the window's texture no longer matches these pixels
-        written = WriteRgbPng(path, kTextScreenWidth, kTextScreenHeight, viewer.textRgb.data());
-    }
     if (written)
         std::fprintf(stderr, "mandel48: saved %s\n", path.c_str());
     else
         std::fprintf(stderr, "mandel48: cannot write %s: %s\n", path.c_str(), written.failure->c_str());
+}
+
+// Graphics mode: the indexed picture as the headless runner writes it, and with MANDEL48_SHOT_SCALE=5x6
+// its 1600 by 1200 copy. Text mode: the screen as drawn, without the cursor.
+void SaveScreenshot(Viewer& viewer)
+{
+    const std::string stem = NextFreePath(viewer, viewer.nextShot, ".png").string();
+    const std::string path = stem + ".png";
+    if (!InGraphicsMode(viewer.machine)) {
+        DrawTextScreen(viewer.machine, {false, true}, viewer.textRgb);
+        viewer.drawnText.valid = false;  // the window's texture no longer matches these pixels
+        ReportWritten(path, WriteRgbPng(path, kTextScreenWidth, kTextScreenHeight, viewer.textRgb.data()));
+        return;
+    }
+    ReportWritten(path, WritePicturePng(path, viewer.machine.graphics));
+    if (viewer.settings.blownUpShots) {
+        const std::string copy = stem + "-5x6.png";
+        ReportWritten(copy, WritePicturePng(copy, viewer.machine.graphics, kMonitorBlock));
+    }
+}
+
+// F12 starts a movie of what the window shows and stops it; while it records, the title says where
+// it goes.
+void StartOrStopMovie(Viewer& viewer)
+{
+    if (!viewer.recording) {
+        viewer.recording = Recording{StartMovie(), NextFreePath(viewer, viewer.nextMovie, ".gif").string() + ".gif"};
+        ++viewer.nextMovie;
+        RecordFrame(viewer, viewer.machine);
+        std::fprintf(stderr, "mandel48: recording %s\n", viewer.recording->path.c_str());
+        const std::string title = "mandel48: recording " + viewer.recording->path;
+        SDL_SetWindowTitle(viewer.screen.window, title.c_str());
+        return;
+    }
+    Recording recording = std::move(*viewer.recording);
+    viewer.recording.reset();
+    SDL_SetWindowTitle(viewer.screen.window, "mandel48");
+    std::optional<std::vector<uint8_t>> bytes = FinishMovie(recording.movie, SDL_GetTicks64());
+    PngWritten written{recording.movie.failure};
+    if (bytes)
+        written.failure = WriteWholeFile(recording.path, *bytes);
+    else if (!written.failure)
+        written.failure = "no picture was shown while it recorded";
+    ReportWritten(recording.path, written);
 }
 
 void ToggleFullscreen(const Screen& screen)
@@ -279,6 +366,10 @@ void HandleKeyDown(Viewer& viewer, const SDL_KeyboardEvent& event)
     case WindowKeyAction::Screenshot:
         if (!repeat)
             SaveScreenshot(viewer);
+        break;
+    case WindowKeyAction::Movie:
+        if (!repeat)
+            StartOrStopMovie(viewer);
         break;
     case WindowKeyAction::ToggleFullscreen:
         if (!repeat)
@@ -397,6 +488,9 @@ bool HandleEndingEvent(Viewer& viewer, const SDL_Event& event)
     case WindowKeyAction::Screenshot:
         SaveScreenshot(viewer);
         return false;
+    case WindowKeyAction::Movie:
+        StartOrStopMovie(viewer);
+        return false;
     case WindowKeyAction::ToggleFullscreen:
         ToggleFullscreen(viewer.screen);
         return false;
@@ -447,7 +541,8 @@ int main()
     }
     auto machine = std::make_unique<Machine>();
     ConnectToHost(*machine);
-    Viewer viewer{.machine = *machine, .settings = settings, .screen = {.shape = ChosenShape(settings)}};
+    Viewer viewer{
+        .machine = *machine, .settings = settings, .screen = {.shape = ChosenShape(settings), .sharp = settings.sharp}};
     if (!OpenScreen(viewer.screen)) {
         std::fprintf(stderr, "mandel48: cannot open a window (%s); mandel48-headless runs without one\n",
                      SDL_GetError());
@@ -468,6 +563,8 @@ int main()
     if (!machine->standardOutput.empty())
         ShowTheEnding(viewer, machine->standardOutput, exitCode);
 
+    if (viewer.recording)
+        StartOrStopMovie(viewer);
     if (viewer.recorder)
         CloseKeyRecorder(*viewer.recorder);
     CloseBell(viewer.bell);

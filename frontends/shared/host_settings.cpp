@@ -65,6 +65,18 @@ HostSettings ReadHostSettings(std::string_view programName)
         else
             std::cerr << programName << ": MANDEL48_BELL is \"on\" or \"off\"; the bell is on\n";
     }
+    if (const auto scale = HostVariable("MANDEL48_SCALE")) {
+        if (*scale == "sharp" || *scale == "nearest")
+            settings.sharp = *scale == "sharp";
+        else
+            std::cerr << programName << ": MANDEL48_SCALE is \"sharp\" or \"nearest\"; scaling sharp\n";
+    }
+    if (const auto shotScale = HostVariable("MANDEL48_SHOT_SCALE")) {
+        if (*shotScale == "1" || *shotScale == "5x6")
+            settings.blownUpShots = *shotScale == "5x6";
+        else
+            std::cerr << programName << ": MANDEL48_SHOT_SCALE is \"1\" or \"5x6\"; saving the picture alone\n";
+    }
     if (const auto record = HostVariable("MANDEL48_RECORD"); record && !record->empty())
         settings.record = record;
     return settings;

@@ -21,6 +21,8 @@ struct HostSettings {
     bool videoDriverChosen = false;     // SDL_VIDEODRIVER is set: the user chose SDL's driver
     bool bell = true;                   // MANDEL48_BELL: "on" or "off"
     std::optional<std::string> record;  // MANDEL48_RECORD: the file the window writes its keys to
+    bool sharp = true;                  // MANDEL48_SCALE: "sharp" or "nearest" (whole factors only, then nearest)
+    bool blownUpShots = false;          // MANDEL48_SHOT_SCALE: "1" or "5x6" (a 1600 by 1200 copy beside each shot)
 };
 
 // Reads the settings from this process's environment. A value out of range gets one line on standard

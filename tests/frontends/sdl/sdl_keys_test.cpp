@@ -83,6 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
             "CtrlScrollLock", SDL_SCANCODE_SCROLLLOCK, SDLK_SCROLLLOCK, KMOD_RCTRL, WindowKeyAction::CtrlBreak, {}},
         KeyDownCase{
             "PrintScreen", SDL_SCANCODE_PRINTSCREEN, SDLK_PRINTSCREEN, KMOD_NONE, WindowKeyAction::Screenshot, {}},
+        KeyDownCase{"F12RecordsAMovie", SDL_SCANCODE_F12, SDLK_F12, KMOD_NONE, WindowKeyAction::Movie, {}},
+        KeyDownCase{"ShiftF12RecordsAMovie", SDL_SCANCODE_F12, SDLK_F12, KMOD_LSHIFT, WindowKeyAction::Movie, {}},
         KeyDownCase{"AltEnter", SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, WindowKeyAction::ToggleFullscreen, {}},
         // With modifiers, the codes the PC gives.
         KeyDownCase{"ShiftF1", SDL_SCANCODE_F1, SDLK_F1, KMOD_LSHIFT, kType, {0, 84}},

@@ -1,6 +1,7 @@
 # What the real-window tests share, sourced by each: a virtual X server of the test's own, the viewer
 # started on it and waited for, screenshots taken with PrintScreen, failures counted. The sourcing
-# script sets viewer (the program) first and may set typist (a background job to stop at the end).
+# script sets viewer (the program) first and may set typist (a background job to stop at the end) and
+# xvfb_screen (the virtual screen's size and depth).
 for tool in Xvfb xdotool import convert; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
@@ -20,7 +21,7 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # A server on a free display; it writes the display's number when it is ready.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${xvfb_screen:-1024x768x24}" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "FAIL: Xvfb did not start: $(cat "$work/xvfb.log")"; exit 1; }
