@@ -50,6 +50,7 @@ xdotool key F12
 for _ in $(seq 20); do grep -q 'recording' "$work/sharp.err" && break; sleep 0.1; done
 grep -q "mandel48: recording $work/sharp/mandel48-0001.gif" "$work/sharp.err" ||
     fail "no recording on standard error: $(cat "$work/sharp.err")"
+for _ in $(seq 20); do xdotool getwindowname "$window" | grep -q recording && break; sleep 0.1; done
 xdotool getwindowname "$window" | grep -q "recording $work/sharp/mandel48-0001.gif" ||
     fail "the title does not say it records: $(xdotool getwindowname "$window")"
 xdotool key plus
