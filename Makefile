@@ -47,12 +47,16 @@ uninstall:
 package: build
 	@cmake --build $(BUILD) --target package
 
-# The house rules: formatting, a small set of clang-tidy checks on the program and its front-ends, and
-# rooms that import one way.
+# The house rules: rooms that import one way, formatting, the page's JavaScript (eslint, pinned in
+# package-lock.json), then, once built, a small set of clang-tidy checks on the program and its front-ends.
+# The quick checks come before the build, so that they fail fast.
 TIDY_FILES = '$(CURDIR)/(machine|platform|core|picture|engine|app|frontends)/.*\.cpp$$'
-lint: build
+lint:
+	@tools/setup.sh lint
 	@python3 tools/check_rooms.py
 	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
+	@node_modules/.bin/eslint --max-warnings 0 .
+	@$(MAKE) --no-print-directory build
 	@run-clang-tidy -p $(BUILD) -quiet -j $(JOBS) $(TIDY_FILES) > $(BUILD)/clang-tidy.log 2>&1 || \
 	  { grep -E 'error:|warning:' $(BUILD)/clang-tidy.log; exit 1; }
 	@echo "lint: clean"

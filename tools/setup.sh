@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the viewer need; does nothing when all are present.
 # `tools/setup.sh arm64` adds what the ARM64 cross build and its emulated suite need (`make test-arm64`);
-# `tools/setup.sh web` what the page's build and its browser tests need (`make web`, `make test-web`).
+# `tools/setup.sh web` what the page's build and its browser tests need (`make web`, `make test-web`);
+# `tools/setup.sh lint` Node and the npm packages that check the page's JavaScript (`make lint`).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -33,12 +34,15 @@ case "${1:-}" in
     packages+=(emscripten chromium)      # the page's build, and the browser its tests drive
     command -v npm >/dev/null || packages+=(nodejs npm)
     ;;
-  *) echo "setup: unknown mode $1 (none, arm64 or web)" >&2; exit 2 ;;
+  lint)
+    command -v npm >/dev/null || packages+=(nodejs npm)
+    ;;
+  *) echo "setup: unknown mode $1 (none, arm64, web or lint)" >&2; exit 2 ;;
 esac
 
-# The browser tests' driver, as the lock file pins it (it downloads no browser).
+# The browser tests' driver (it downloads no browser) and the JavaScript linter, as the lock file pins them.
 node_packages() {
-  if [ "${1:-}" = web ] && ! [ node_modules/.package-lock.json -nt package-lock.json ]; then
+  if [[ ${1:-} == web || ${1:-} == lint ]] && ! [ node_modules/.package-lock.json -nt package-lock.json ]; then
     npm ci --no-audit --no-fund --loglevel=error
   fi
 }
