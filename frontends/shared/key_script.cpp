@@ -117,43 +117,43 @@ std::string ShownName(std::string_view name)
 
 class Parser {
 public:
-    Parser(std::string_view script, bool keep) : m_script(script), m_keep(keep) {}
+    Parser(std::string_view text, bool keepKeys) : script(text), keep(keepKeys) {}
 
-    size_t KeysParsed() const { return m_count; }
-    void Reserve(size_t keys) { m_result.keys.reserve(keys); }
+    size_t KeysParsed() const { return parsedKeys; }
+    void Reserve(size_t keys) { result.keys.reserve(keys); }
 
     ParsedScript Run()
     {
-        while (m_index < m_script.size() && !m_result.error)
+        while (index < script.size() && !result.error)
             ParseOne();
-        if (!m_result.error && m_pendingAfter)
-            Fail(m_afterPosition, "{after N} is not followed by a key");
-        return std::move(m_result);
+        if (!result.error && pendingAfter)
+            Fail(afterPosition, "{after N} is not followed by a key");
+        return std::move(result);
     }
 
 private:
     void ParseOne()
     {
-        ++m_position;
-        char first = m_script[m_index];
+        ++position;
+        char first = script[index];
         if (first == '{' && Peek(1) == '{') {
-            m_index += 2;
+            index += 2;
             return Add(ScriptKey{{'{', 0}});
         }
         if (first == '}') {
             if (Peek(1) != '}')
-                return Fail(m_position, "unbalanced '}' (type a brace as }})");
-            m_index += 2;
+                return Fail(position, "unbalanced '}' (type a brace as }})");
+            index += 2;
             return Add(ScriptKey{{'}', 0}});
         }
         if (first == '{')
             return ParseName();
         if (first == '\r' || first == '\n') {
-            m_index += (first == '\r' && Peek(1) == '\n') ? 2 : 1;
+            index += (first == '\r' && Peek(1) == '\n') ? 2 : 1;
             return Add(ScriptKey{kEnter});
         }
         if (first == '\t') {
-            ++m_index;
+            ++index;
             return Add(ScriptKey{kTab});
         }
         ParseCharacter();
@@ -161,23 +161,24 @@ private:
 
     void ParseName()
     {
-        size_t close = m_script.find_first_of("{}", m_index + 1);
-        if (close == std::string_view::npos || m_script[close] != '}')
-            return Fail(m_position, "unbalanced '{' (type a brace as {{)");
-        std::string_view name = m_script.substr(m_index + 1, close - m_index - 1);
-        size_t namePosition = m_position;
-        m_position += close - m_index;
-        m_index = close + 1;
+        size_t close = script.find_first_of("{}", index + 1);
+        if (close == std::string_view::npos || script[close] != '}')
+            return Fail(position, "unbalanced '{' (type a brace as {{)");
+        std::string_view name = script.substr(index + 1, close - index - 1);
+        size_t namePosition = position;
+        position += close - index;
+        index = close + 1;
         if (NamesAPause(name)) {
             auto count = AfterCount(name);
-            if (!count)
+            if (!count) {
                 return Fail(namePosition,
                             "{after N} needs a whole number from 0 to " +
                                 std::to_string(std::numeric_limits<uint32_t>::max()));
-            if (m_pendingAfter)
+            }
+            if (pendingAfter)
                 return Fail(namePosition, "two {after N} in a row");
-            m_pendingAfter = count;
-            m_afterPosition = namePosition;
+            pendingAfter = count;
+            afterPosition = namePosition;
             return;
         }
         if (auto key = LookUpName(name))
@@ -187,39 +188,39 @@ private:
 
     void ParseCharacter()
     {
-        const size_t start = m_index;
-        auto character = DecodeUtf8Character(m_script, m_index);
+        const size_t start = index;
+        auto character = DecodeUtf8Character(script, index);
         if (!character)
-            return Fail(m_position, "not UTF-8, at byte " + std::to_string(start + 1));
+            return Fail(position, "not UTF-8, at byte " + std::to_string(start + 1));
         if (*character < 32)
-            return Fail(m_position, "a control character: write it as a named key");
+            return Fail(position, "a control character: write it as a named key");
         auto code = UnicodeToPcChar(*character);
         if (!code)
-            return Fail(m_position, "a character the PC keyboard cannot type");
+            return Fail(position, "a character the PC keyboard cannot type");
         Add(ScriptKey{{*code, 0}});
     }
 
     void Add(ScriptKey key)
     {
-        key.afterBlocks = m_pendingAfter;
-        m_pendingAfter.reset();
-        ++m_count;
-        if (m_keep)
-            m_result.keys.push_back(key);
+        key.afterBlocks = pendingAfter;
+        pendingAfter.reset();
+        ++parsedKeys;
+        if (keep)
+            result.keys.push_back(key);
     }
 
-    void Fail(size_t position, std::string message) { m_result.error = ScriptError{position, std::move(message)}; }
+    void Fail(size_t at, std::string message) { result.error = ScriptError{at, std::move(message)}; }
 
-    char Peek(size_t ahead) const { return m_index + ahead < m_script.size() ? m_script[m_index + ahead] : '\0'; }
+    char Peek(size_t ahead) const { return index + ahead < script.size() ? script[index + ahead] : '\0'; }
 
-    std::string_view m_script;
-    bool m_keep;  // or only count them
-    size_t m_count = 0;
-    size_t m_index = 0;     // in bytes
-    size_t m_position = 0;  // in characters, of the one being parsed
-    std::optional<uint32_t> m_pendingAfter;
-    size_t m_afterPosition = 0;
-    ParsedScript m_result;
+    std::string_view script;
+    bool keep;  // or only count them
+    size_t parsedKeys = 0;
+    size_t index = 0;     // in bytes
+    size_t position = 0;  // in characters, of the one being parsed
+    std::optional<uint32_t> pendingAfter;
+    size_t afterPosition = 0;
+    ParsedScript result;
 };
 
 }  // namespace
