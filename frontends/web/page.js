@@ -1,7 +1,8 @@
 // The page around the program: loads the pthreads build where the page is cross-origin isolated and
-// the Asyncify build elsewhere, draws the screen each animation frame in which it changed, hands keys
-// to the C++ key table, types a link's keys, and offers what a browser adds (saving the picture, a
-// link to the view, full screen, the bell).
+// the Asyncify build elsewhere, draws the screen when it changed (and only then: at rest the page
+// waits for a key or the cursor's next blink), hands the keys the PC's screen gets to the C++ key
+// table, types a link's keys, tells assistive technology what the screen shows, and offers what a
+// browser adds (saving the picture, a link to the view, full screen, the bell).
 'use strict';
 
 (() => {
@@ -13,6 +14,7 @@
   const ACTION_FULLSCREEN = 3;
   const SERVICE_WORKER_WAIT_MS = 3000;
   const KEY_TEXT_BYTES = 64;  // as web_main.cpp keeps them
+  const HINT_SEEN = 'mandel48-hint-seen';
 
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', { alpha: false });
@@ -21,6 +23,9 @@
   const againButton = document.getElementById('again');
   const strip = document.getElementById('strip');
   const stripToggle = document.getElementById('strip-toggle');
+  const screenTextRegion = document.getElementById('screen-text');
+  const screenState = document.getElementById('screen-state');
+  const hint = document.getElementById('hint');
 
   // ?build=single loads the Asyncify build even where threads are allowed (for comparing the two).
   const wantsSingle = new URLSearchParams(location.search).get('build') === 'single';
@@ -37,6 +42,11 @@
   const REPLAY_SHOWN_FROM = 20;
   let replayShown = false;
   let lastLink = null;
+  let framePending = false;
+  let blinkTimer = 0;
+  let mirroredText = '';
+  let limit = '';
+  const earlyKeys = [];
 
   function say(text) {
     statusLine.textContent = text;
@@ -64,15 +74,47 @@
     } else if (action === ACTION_TYPE) {
       if (!ended) wasm._web_type((mapped >> 8) & 0xff, mapped & 0xff);
     }
+    wake();
     return action !== 0;
+  }
+
+  const modifiersOf = (event) => (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0);
+
+  // The browser's own keys stay the browser's: Tab and Shift+Tab (into and out of the PC's screen),
+  // the function keys, and keys held with Ctrl, Alt or Meta, none of which the program reads, save
+  // Ctrl+Pause and Ctrl+ScrollLock (Ctrl-Break) and Alt+Enter (full screen). Text typed with AltGr is
+  // text. After the end every key is the browser's.
+  function isBrowsersKey(event) {
+    if (ended || event.key === 'Tab' || event.metaKey || /^F\d+$/.test(event.key)) return true;
+    if (event.getModifierState?.('AltGraph')) return false;
+    if (event.ctrlKey && (event.code === 'Pause' || event.code === 'ScrollLock' || event.key === 'Cancel')) return false;
+    if (event.altKey && !event.ctrlKey && event.key === 'Enter') return false;
+    return event.ctrlKey || event.altKey;
   }
 
   function onKeyDown(event) {
     startAudio();
-    if (!wasm || aborted) return;
-    const modifiers = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0);
+    if (aborted || isBrowsersKey(event)) return;
+    if (!wasm) {
+      // Typed during loading: kept for the program.
+      earlyKeys.push([event.code, event.key, modifiersOf(event)]);
+      event.preventDefault();
+      return;
+    }
     // Keys the program uses are not also the browser's.
-    if (typeKey(event.code, event.key, modifiers)) event.preventDefault();
+    if (typeKey(event.code, event.key, modifiersOf(event))) event.preventDefault();
+  }
+
+  // Pasted text is typed, a character at a time (a line break as Enter), as far as the PC's buffer
+  // takes it.
+  function onPaste(event) {
+    if (!wasm || ended) return;
+    event.preventDefault();
+    const text = event.clipboardData?.getData('text/plain') ?? '';
+    for (const character of text.replace(/\r\n?/g, '\n')) {
+      if (character === '\n') typeKey('Enter', 'Enter', 0);
+      else typeKey('', character, 0);
+    }
   }
 
   // The screen at 4:3 in the space the page leaves, whichever resolution display memory has.
@@ -129,12 +171,31 @@
     tone.stop(audio.currentTime + 0.15);
   }
 
-  function frame(now) {
-    if (aborted) return;
+  // A frame at the next animation frame, unless one is on its way.
+  function wake() {
+    clearTimeout(blinkTimer);
+    if (framePending || aborted || !wasm) return;
+    framePending = true;
     requestAnimationFrame(frame);
+  }
+
+  // Something may move: the program draws, a link's keys wait to be typed, or the screen just changed.
+  // Otherwise only the cursor's blink moves, and only on the text screen.
+  function scheduleNext(kind, now) {
+    if (kind || !wasm._web_waits_for_key() || wasm._web_link_keys_left() > 0) {
+      wake();
+    } else if (shownKind === TEXT_SCREEN) {
+      blinkTimer = setTimeout(wake, Math.max(1, wasm._web_next_blink(now) - now));
+    }
+  }
+
+  function frame(now) {
+    framePending = false;
+    if (aborted) return;
     showReplay(wasm._web_type_link_keys());
     const kind = wasm._web_frame(now);
     if (kind) draw(kind);
+    describeScreen();
     const rung = wasm._web_bells();
     if (rung !== bells) {
       bells = rung;
@@ -144,7 +205,32 @@
       ended = true;
       say(`The program ended with exit code ${wasm._web_exit_code()}.`);
       againButton.hidden = false;
+      wake();  // what the program wrote, now on the screen
+      return;
     }
+    scheduleNext(kind, now);
+  }
+
+  // For assistive technology: the text screen's characters in a live region (the prompt, what is
+  // typed, the program's messages), and what the picture is doing in the screen's description.
+  function describeScreen() {
+    let state;
+    if (shownKind === TEXT_SCREEN) {
+      const text = wasm.UTF8ToString(wasm._web_text()).trimEnd();
+      if (text !== mirroredText) {
+        mirroredText = text;
+        screenTextRegion.textContent = text;
+      }
+      limit = '';
+      state = ended ? 'text screen, the program has ended' : 'text screen';
+    } else {
+      // The limit as the prompt's line shows it, still in text memory behind the picture.
+      limit ||= /Broj iteracija:\s*(\S+)/.exec(wasm.UTF8ToString(wasm._web_text()))?.[1] ?? '';
+      const progress = wasm._web_waits_for_key() ? 'finished'
+        : `pass ${wasm._web_picture_pass()} of ${wasm._web_picture_passes()}`;
+      state = `picture: limit ${limit || 'unknown'}, ${progress}`;
+    }
+    if (screenState.textContent !== state) screenState.textContent = state;
   }
 
   function showReplay(left) {
@@ -174,15 +260,22 @@
   }
 
   // One thread per core the browser reports, or ?threads=N.
+  // A count that is not a whole number is refused on the status line, not read as some other count.
   function threadsWanted() {
-    const asked = Number.parseInt(new URLSearchParams(location.search).get('threads'), 10);
-    return asked > 0 ? asked : navigator.hardwareConcurrency || 1;
+    const asked = new URLSearchParams(location.search).get('threads');
+    const cores = navigator.hardwareConcurrency || 1;
+    if (asked === null) return cores;
+    if (/^[1-9][0-9]{0,3}$/.test(asked)) return Number(asked);
+    say(`?threads=${asked} is not a whole number of threads from 1 up; counting with ${cores}.`);
+    return cores;
   }
 
   function run() {
     ended = false;
     againButton.hidden = true;
     wasm.ccall('web_start', null, ['number'], [threadsWanted()], { async: variant === 'single' });
+    canvas.focus();
+    wake();
   }
 
   // Whatever stops the program's module (memory it cannot have, a fault in its code) ends the session
@@ -254,7 +347,10 @@
   }
 
   function wireControls() {
-    addEventListener('keydown', onKeyDown);
+    canvas.addEventListener('paste', onPaste);
+    document.addEventListener('visibilitychange', () => {
+      if (!document.hidden) wake();
+    });
     addEventListener('pointerdown', startAudio);
     new ResizeObserver(fitScreen).observe(canvas.parentElement);
     againButton.addEventListener('click', runAgain);
@@ -267,10 +363,15 @@
       button.addEventListener('pointerdown', (event) => event.preventDefault());
       button.addEventListener('click', () => typeKey(button.dataset.code, button.dataset.key, 0));
     }
+    // A click on the bar leaves the keyboard's focus on the PC's screen; Tab reaches each button.
     for (const button of document.querySelectorAll('#bar button')) {
-      button.addEventListener('keydown', (event) => event.stopPropagation());
       button.addEventListener('pointerdown', (event) => event.preventDefault());
     }
+    document.getElementById('hint-close').addEventListener('click', () => {
+      hint.hidden = true;
+      localStorage.setItem(HINT_SEEN, '1');
+      canvas.focus();
+    });
     showStrip(matchMedia('(pointer: coarse)').matches);
   }
 
@@ -355,17 +456,18 @@
 
   async function load() {
     if (await isolateThroughServiceWorker()) return;
+    hint.hidden = localStorage.getItem(HINT_SEEN) !== null;
     wasm = await loadProgram();
     say('');
     wireControls();
     takeLinkKeys(linkScript());
     exposeTestHook();
     run();
+    for (const [code, key, modifiers] of earlyKeys.splice(0)) typeKey(code, key, modifiers);
     buildLine.textContent =
       variant === 'threads'
         ? `threaded build, ${wasm._web_threads()} threads`
         : `single-thread build${self.crossOriginIsolated ? '' : ' (the page is not cross-origin isolated)'}`;
-    requestAnimationFrame(frame);
     keepForOffline();
   }
 
@@ -373,5 +475,7 @@
   addEventListener('error', (event) => {
     if (wasm) showAbort(event.message || 'a fault in the program');
   });
+  canvas.addEventListener('keydown', onKeyDown);
+  canvas.focus();
   load().catch((error) => say(`The program could not start: ${error.message}`));
 })();

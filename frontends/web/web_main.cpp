@@ -33,6 +33,7 @@ struct Page {
     std::unique_ptr<Machine> machine;
     std::vector<ScriptKey> linkKeys;  // from the page's address; set only while no program runs
     std::atomic<size_t> nextLinkKey = 0;
+    std::atomic<uint64_t> testsSinceRead = 0;
     std::mutex typedLock;     // keys come from the page and, for a link, from the program's thread
     std::string typedScript;  // every key the PC took so far, as a key script
     bool typedAllAsScript = true;
@@ -74,11 +75,17 @@ bool TypeNextLinkKey(bool onProgramThread)
     return true;
 }
 
-// On the program's thread, before each keyboard service: a link's next key goes in the moment the
-// program waits for one, rather than at the page's next animation frame.
-void TypeLinkKeyOnWait(void*, KeyboardCall call)
+// On the program's thread, before each keyboard service: counts the renderer's tests for a key (once
+// a block) to know the picture's pass, and types a link's next key the moment the program waits for
+// one, rather than at the page's next animation frame.
+void OnKeyboardCall(void*, KeyboardCall call)
 {
-    if (call != KeyboardCall::Test && TypeAheadEmpty(*page.machine))
+    if (call == KeyboardCall::Test) {
+        page.testsSinceRead.fetch_add(1);
+        return;
+    }
+    page.testsSinceRead = 0;
+    if (TypeAheadEmpty(*page.machine))
         TypeNextLinkKey(true);
 }
 
@@ -98,7 +105,8 @@ EMSCRIPTEN_KEEPALIVE void web_start(int threads)
     page.nextLinkKey = 0;
     page.shown.reset();
     page.outputShown = false;
-    RunProgramOnPage(*page.machine, {.threads = page.threads}, {nullptr, &TypeLinkKeyOnWait});
+    page.testsSinceRead = 0;
+    RunProgramOnPage(*page.machine, {.threads = page.threads}, {nullptr, &OnKeyboardCall});
 }
 
 EMSCRIPTEN_KEEPALIVE int web_threads() { return page.threads; }
@@ -142,6 +150,22 @@ EMSCRIPTEN_KEEPALIVE int web_frame(double milliseconds)
 }
 
 EMSCRIPTEN_KEEPALIVE const uint8_t* web_screen() { return page.screen.data(); }
+
+// When the cursor's blink next changes what the screen shows: the page at rest wakes only then.
+EMSCRIPTEN_KEEPALIVE double web_next_blink(double milliseconds)
+{
+    return static_cast<double>(NextBlinkChangeAt(static_cast<uint64_t>(milliseconds)));
+}
+
+// The pass the picture being drawn is in, from 1 to web_picture_passes().
+EMSCRIPTEN_KEEPALIVE int web_picture_pass()
+{
+    const auto ends = PassEndPolls();
+    return static_cast<int>(
+        std::max<ptrdiff_t>(1, std::upper_bound(ends.begin(), ends.end(), page.testsSinceRead.load()) - ends.begin()));
+}
+
+EMSCRIPTEN_KEEPALIVE int web_picture_passes() { return static_cast<int>(PassEndPolls().size()); }
 
 // The graphics window's picture through the default palette, whatever the screen shows now.
 EMSCRIPTEN_KEEPALIVE const uint8_t* web_picture()
