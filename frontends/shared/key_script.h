@@ -1,7 +1,8 @@
 #pragma once
 
-// Key scripts for the headless runner: characters type themselves, {Name} types a named key, {after N}
-// makes the next key stop a picture after N blocks, {{ and }} type braces.
+// Key scripts, the one text form of a run's keys: the headless runner types them, the viewer records
+// its sessions in them and the page's links carry them. Characters type themselves, {Name} types a
+// named key, {after N} makes the next key stop a picture after N blocks, {{ and }} type braces.
 
 #include <cstdint>
 #include <optional>
