@@ -23,8 +23,10 @@ int16_t CountOf(uint64_t entry) { return static_cast<int16_t>(entry & kEntryCoun
 
 void AllocateCountCache(CountCache& cache) { cache.entries = std::vector<std::atomic<uint64_t>>(kCacheEntries); }
 
-uint64_t NameScale(CountCache& cache, const EscapeView& scale)
+uint64_t NameScale(CountCache& cache, const EscapeView& scale, bool* fresh)
 {
+    if (fresh != nullptr)
+        *fresh = false;
     if (cache.used.load(std::memory_order_relaxed) > kCacheEntries / 2)
         EmptyCache(cache);
     for (int name = 0; name < cache.scaleCount; ++name)
@@ -32,6 +34,8 @@ uint64_t NameScale(CountCache& cache, const EscapeView& scale)
             return static_cast<uint64_t>(name) + 1;
     if (cache.scaleCount == kCacheScales)
         EmptyCache(cache);
+    if (fresh != nullptr)
+        *fresh = true;
     cache.scales[cache.scaleCount++] = scale;
     return static_cast<uint64_t>(cache.scaleCount);
 }
@@ -54,17 +58,15 @@ CacheProbe FindCount(const CountCache& cache, uint64_t key)
     return CacheProbe{slot, false, 0};
 }
 
-void StoreCount(CountCache& cache, uint64_t key, CacheProbe probe, int16_t count)
+bool StoreCount(CountCache& cache, uint64_t key, CacheProbe probe, int16_t count)
 {
     const uint64_t counted = key | static_cast<uint16_t>(count);
     uint64_t entry = 0;
     for (uint64_t slot = probe.slot;; slot = (slot + 1) & kCacheMask) {
-        if (cache.entries[slot].compare_exchange_strong(entry, counted, std::memory_order_acq_rel)) {
-            cache.used.fetch_add(1, std::memory_order_relaxed);
-            return;
-        }
+        if (cache.entries[slot].compare_exchange_strong(entry, counted, std::memory_order_acq_rel))
+            return true;
         if ((entry & ~kEntryCountMask) == key)  // another thread counted it meanwhile
-            return;
+            return false;
         entry = 0;
     }
 }

@@ -8,8 +8,8 @@
 // The table is allocated once, kCacheEntries entries of 8 bytes (4 MiB), open addressing, and names
 // up to kCacheScales scales. It is emptied when a picture starts once more than half of its entries
 // are in use or a new scale finds no free name, so a picture (at most 64,200 new entries) never finds
-// it full. Threads look up and store counts concurrently; naming a scale runs with every other
-// user stopped.
+// it full. Threads look up and store counts concurrently, each tallying what it stored, which is
+// added to `used` once per picture; naming a scale runs with every other user stopped.
 
 #include <atomic>
 #include <cstdint>
@@ -25,7 +25,7 @@ inline constexpr int kCacheScales = 63;
 // row offset without sign in 16 to 31, the colour index (or kEscapeOverflow) in 0 to 15.
 struct CountCache {
     std::vector<std::atomic<uint64_t>> entries;
-    std::atomic<int32_t> used{0};
+    std::atomic<int32_t> used{0};  // entries in use, as the stores' tallies were added
     EscapeView scales[kCacheScales]{};
     int scaleCount = 0;
 };
@@ -33,8 +33,9 @@ struct CountCache {
 void AllocateCountCache(CountCache& cache);
 
 // The scale's name (1 to kCacheScales), a new one if need be; empties the cache first when it is more
-// than half full or has no free name.
-uint64_t NameScale(CountCache& cache, const EscapeView& scale);
+// than half full or has no free name. fresh tells whether the name is new, so the cache has no count
+// of the scale yet.
+uint64_t NameScale(CountCache& cache, const EscapeView& scale, bool* fresh = nullptr);
 
 // The key of a sample: the scale's name and the two plane offsets (the row's without sign).
 uint64_t CountKey(uint64_t scale, int16_t columnOffset, int16_t rowOffset);
@@ -49,5 +50,5 @@ struct CacheProbe {
 CacheProbe FindCount(const CountCache& cache, uint64_t key);
 
 // Puts the key's count in the table from the probe's free slot on; another thread may have stored the
-// same key meanwhile, which is as good.
-void StoreCount(CountCache& cache, uint64_t key, CacheProbe probe, int16_t count);
+// same key meanwhile, which is as good. True when it took a free slot (the caller tallies them).
+bool StoreCount(CountCache& cache, uint64_t key, CacheProbe probe, int16_t count);

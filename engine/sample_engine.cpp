@@ -1,61 +1,71 @@
 #include "engine/sample_engine.h"
 
-#include <atomic>
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
+#include <system_error>
 #include <vector>
 
 #include "core/arithmetic_errors.h"
-#include "engine/count_cache.h"
-#include "engine/fast_count.h"
 #include "engine/lanes.h"
-#include "picture/blocks.h"
+#include "engine/sample_table.h"
 
-// Sample columns run from -160 to 160: a block's second sample may lie one past the right edge.
-constexpr int kSampleColumns = kScreenWidth + 1;
-constexpr int kSampleRows = kScreenHeight;
-constexpr int kSampleCount = kSampleColumns * kSampleRows;
+namespace {
 
-// The picture being drawn: its constants per column and row, and the count of every sample (or that
-// it is unknown or being counted).
-struct PictureSamples {
-    int16_t iterationLimit = 1;
-    uint64_t scale = 0;
-    int16_t columnOffset[kSampleColumns]{};
-    int16_t rowOffset[kSampleRows]{};  // without sign: the mirror row's offset
-    int16_t mirrorRow[kSampleRows]{};  // the screen row with the negated offset, or -1
-    Extended cRe[kSampleColumns]{};
-    Extended cIm[kSampleRows]{};
-    std::vector<std::atomic<int32_t>> counts;  // by column * kSampleRows + row
+// Positions of the order a thread takes from the shared one at a time: fewer visits to its cache line.
+constexpr int32_t kTakenAtOnce = 8;
+
+// A picture whose expected work (iterations) is below this is counted by the renderer alone: waking
+// the workers and stopping them again costs more than they would save.
+constexpr int64_t kWakeWork = 400'000;
+
+// A thread's figures, on a cache line of its own: only that thread writes them during a picture.
+struct alignas(64) ThreadFigures {
+    std::atomic<int64_t> counted{0};  // samples claimed for counting, over the run
+    int64_t iterations = 0;           // counted in this picture
+    SampleTally table;                // of this picture
 };
+
+// A thread's share of the order: positions taken from the shared one, not yet used.
+struct OrderCursor {
+    int32_t position = 0;
+    int32_t end = 0;
+};
+
+}  // namespace
 
 struct SampleEngine {
     std::vector<int32_t> order;  // every sample once, in the order the renderer first takes it
+    LaneKernel lanes = nullptr;  // the vector kernel, where the processor has one
+    int16_t iterationLimit = 1;
+    SampleTable table;
     CountCache cache;
-    PictureSamples picture;
-    std::atomic<int32_t> next{0};     // the first sample of the order no one has taken yet
-    std::atomic<bool> stop{false};    // a key is waiting or the picture is over
-    std::atomic<int64_t> counted{0};  // samples whose iteration began (not found in the cache), over the run
-    LaneKernel lanes = nullptr;       // the vector kernel, where the processor has one
-    LaneSet rendererLanes{};          // with no workers, the renderer's own lanes, kept through a picture
+    std::vector<ThreadFigures> figures;  // the renderer's, then one per worker
 
-    std::mutex lock;
-    std::condition_variable wake;  // a picture starts, or the engine ends
+    alignas(64) std::atomic<int32_t> next{0};   // the first position of the order no one has taken yet
+    alignas(64) std::atomic<bool> stop{false};  // a key is waiting or the picture is over
+
+    // The renderer's own: its lanes and share of the order, kept through a picture, and what it knows
+    // of the picture's work.
+    alignas(64) LaneSet rendererLanes{};
+    OrderCursor rendererCursor;
+    bool workersAwake = false;
+    int64_t expectedWork = 0;
+    int64_t wakeWork = kWakeWork;
+    int64_t countedAtStart = 0;
+    double iterationsPerSample = 0;  // in the last picture that counted, at iterationsLimitSeen
+    int16_t iterationsLimitSeen = 0;
+
+    alignas(64) std::mutex lock;
+    std::condition_variable wake;  // a picture needs the workers, or the engine ends
     std::condition_variable idle;  // the last busy worker has stopped
-    uint64_t generation = 0;       // pictures started
+    uint64_t generation = 0;       // pictures the workers were woken for
     int busy = 0;                  // workers at work on the current picture
     bool ending = false;
     std::vector<std::thread> workers;
 };
 
 namespace {
-
-// A sample's state besides its colour index (0 to 254) or kEscapeOverflow.
-constexpr int32_t kUnknown = -3;
-constexpr int32_t kCounting = -2;
-
-constexpr int SampleIndex(int16_t x, int16_t y) { return (x - kLeftEdge) * kSampleRows + (y - kTopEdge); }
 
 // Every sample the walk takes, once, in the order it first takes it (the walk is the same for every view).
 std::vector<int32_t> SampleOrder()
@@ -78,183 +88,94 @@ std::vector<int32_t> SampleOrder()
     return order;
 }
 
-// Runs with the workers stopped.
-void SetUpPicture(SampleEngine& engine, const ViewState& view, int16_t iterationLimit)
+void NoteClaimed(ThreadFigures& own)
 {
-    PictureSamples& picture = engine.picture;
-    const EscapeView escape = SetUpEscapeView(view, iterationLimit);
-    picture.iterationLimit = iterationLimit;
-    picture.scale = NameScale(engine.cache, escape);
-    for (int column = 0; column < kSampleColumns; ++column) {
-        const int16_t offset = PlaneOffset(static_cast<int16_t>(column + kLeftEdge), view.panX);
-        picture.columnOffset[column] = offset;
-        picture.cRe[column] = PlaneCoordinate(escape.widthX, offset);
+    own.counted.store(own.counted.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
+
+bool NextPosition(SampleEngine& engine, OrderCursor& cursor, int32_t& position)
+{
+    if (cursor.position == cursor.end) {
+        const auto size = static_cast<int32_t>(engine.order.size());
+        const int32_t first = engine.next.fetch_add(kTakenAtOnce, std::memory_order_relaxed);
+        if (first >= size)
+            return false;
+        cursor = OrderCursor{first, std::min(first + kTakenAtOnce, size)};
     }
-    for (int row = 0; row < kSampleRows; ++row) {
-        const auto y = static_cast<int16_t>(row + kTopEdge);
-        const int16_t offset = PlaneOffset(y, view.panY);
-        // -32768 has no mirror: it stays as it is.
-        const auto unsignedOffset = static_cast<int16_t>(offset < 0 && offset != INT16_MIN ? -offset : offset);
-        picture.rowOffset[row] = unsignedOffset;
-        picture.cIm[row] = PlaneCoordinate(escape.widthY, unsignedOffset);
-        // The row whose offset is -offset: 2 panY - y, cut to 16 bits like every offset.
-        const auto mirror = static_cast<int16_t>(
-            static_cast<uint16_t>(2 * static_cast<uint32_t>(view.panY) - static_cast<uint32_t>(y)));
-        const bool onScreen = mirror >= kTopEdge && mirror < kBottomEnd && mirror != y;
-        picture.mirrorRow[row] = static_cast<int16_t>(onScreen ? mirror - kTopEdge : -1);
-    }
-    for (auto& count : picture.counts)
-        count.store(kUnknown, std::memory_order_relaxed);
-}
-
-uint64_t KeyOfSample(const PictureSamples& picture, int index)
-{
-    return CountKey(picture.scale, picture.columnOffset[index / kSampleRows], picture.rowOffset[index % kSampleRows]);
-}
-
-void Publish(std::atomic<int32_t>& sample, int32_t count)
-{
-    sample.store(count, std::memory_order_release);
-    sample.notify_all();
-}
-
-// Publishes the sample's count, and gives its mirror row the same count.
-void PublishSample(PictureSamples& picture, int index, int16_t count)
-{
-    Publish(picture.counts[index], count);
-    const int mirror = picture.mirrorRow[index % kSampleRows];
-    if (mirror < 0)
-        return;
-    auto& image = picture.counts[index / kSampleRows * kSampleRows + mirror];
-    int32_t state = kUnknown;
-    if (image.compare_exchange_strong(state, count, std::memory_order_acq_rel))
-        image.notify_all();
-}
-
-// Claims the sample unless another thread has it; a count the cache has is published at once. True
-// when it is claimed and is to be counted.
-bool ClaimSample(SampleEngine& engine, int index)
-{
-    int32_t state = kUnknown;
-    if (!engine.picture.counts[index].compare_exchange_strong(state, kCounting, std::memory_order_acq_rel))
-        return false;
-    const CacheProbe probe = FindCount(engine.cache, KeyOfSample(engine.picture, index));
-    if (probe.found) {
-        PublishSample(engine.picture, index, probe.count);
-        return false;
-    }
-    engine.counted.fetch_add(1, std::memory_order_relaxed);
+    position = cursor.position++;
     return true;
 }
 
-// A claimed sample's iterations: its count cached and published.
-void FinishSample(SampleEngine& engine, int index, int32_t iterations)
+LanePoint PointOfSample(const SampleTable& table, int index)
 {
-    const int16_t count = ColourOfIterations(iterations);
-    const uint64_t key = KeyOfSample(engine.picture, index);
-    const CacheProbe probe = FindCount(engine.cache, key);
-    if (!probe.found)
-        StoreCount(engine.cache, key, probe, count);
-    PublishSample(engine.picture, index, count);
+    return LanePoint{SampleRe(table, index), SampleIm(table, index), index};
 }
 
-// Counts the sample alone unless another thread has it.
-void CountSample(SampleEngine& engine, int index)
-{
-    if (!ClaimSample(engine, index))
-        return;
-    const PictureSamples& picture = engine.picture;
-    FinishSample(engine, index,
-                 EscapeIterationsOfPoint(picture.cRe[index / kSampleRows], picture.cIm[index % kSampleRows],
-                                         picture.iterationLimit));
-}
-
-// Counts the next sample of the order that no one has taken; false when none is left.
-bool CountNext(SampleEngine& engine)
-{
-    const int32_t position = engine.next.fetch_add(1, std::memory_order_relaxed);
-    if (position >= static_cast<int32_t>(engine.order.size()))
-        return false;
-    CountSample(engine, engine.order[position]);
-    return true;
-}
-
-LanePoint PointOfSample(const PictureSamples& picture, int index)
-{
-    return LanePoint{picture.cRe[index / kSampleRows], picture.cIm[index % kSampleRows], index};
-}
-
-// Claims the next sample of the order that no one has taken and the cache does not have; false when
-// none is left or the picture is stopped.
-bool TakeNextInOrder(SampleEngine& engine, LanePoint& point)
+// Claims the next sample of the order that is still unknown; false when none is left or the picture
+// is stopped.
+bool TakeNextToCount(SampleEngine& engine, OrderCursor& cursor, ThreadFigures& own, LanePoint& point)
 {
     while (!engine.stop.load(std::memory_order_acquire)) {
-        const int32_t position = engine.next.fetch_add(1, std::memory_order_relaxed);
-        if (position >= static_cast<int32_t>(engine.order.size()))
+        int32_t position = 0;
+        if (!NextPosition(engine, cursor, position))
             return false;
         const int index = engine.order[position];
-        if (ClaimSample(engine, index)) {
-            point = PointOfSample(engine.picture, index);
+        if (ClaimSample(engine.table, index)) {
+            NoteClaimed(own);
+            point = PointOfSample(engine.table, index);
             return true;
         }
     }
     return false;
 }
 
-// A stopped picture's samples on a worker's lanes are given up: the renderer takes no more of them,
-// and the next picture starts anew.
-bool StoppedPicture(void* engine) { return static_cast<SampleEngine*>(engine)->stop.load(std::memory_order_acquire); }
-
-// A worker's lanes take the order's samples until none is left or the picture is stopped.
-void CountOnWorkerLanes(SampleEngine& engine)
+void CountInScalar(SampleEngine& engine, ThreadFigures& own, const LanePoint& point)
 {
-    const LaneSource source{
-        &engine,
-        [](void* context, LanePoint& point) { return TakeNextInOrder(*static_cast<SampleEngine*>(context), point); },
-        [](void* context, int32_t id, int32_t iterations, const EscapeOrbit&) {
-            FinishSample(*static_cast<SampleEngine*>(context), id, iterations);
-            return false;
-        },
-        StoppedPicture};
-    LaneSet lanes{};
-    LaneTally tally;
-    engine.lanes(lanes, source, engine.picture.iterationLimit, tally);
+    const int32_t iterations = EscapeIterationsOfPoint(point.cRe, point.cIm, engine.iterationLimit);
+    own.iterations += std::max(iterations, 0);
+    FinishSample(engine.table, engine.cache, point.id, iterations, own.table);
 }
 
-// The renderer without workers waits for one sample, unknown or on its lanes: the lanes take it first
-// if they do not have it, then the order's next samples, and stop once it is counted.
-struct RendererWait {
+// Counts the next unknown sample of the order alone; false when none is left.
+bool CountNextInScalar(SampleEngine& engine, OrderCursor& cursor, ThreadFigures& own)
+{
+    LanePoint point;
+    if (!TakeNextToCount(engine, cursor, own, point))
+        return false;
+    CountInScalar(engine, own, point);
+    return true;
+}
+
+// A worker's lanes take the order's samples until none is left or the picture is stopped; a stopped
+// picture's samples on them are given up (the renderer takes no more of them).
+struct WorkerRun {
     SampleEngine& engine;
-    int index;
-    bool pending;  // claimed, not yet on a lane
+    ThreadFigures& own;
+    OrderCursor cursor;
 };
 
-void CountOnRendererLanes(SampleEngine& engine, int index)
+void CountOnWorkerLanes(SampleEngine& engine, ThreadFigures& own)
 {
-    const bool unknown = engine.picture.counts[index].load(std::memory_order_acquire) == kUnknown;
-    if (unknown && !ClaimSample(engine, index))
-        return;  // the cache had it
-    RendererWait wait{engine, index, unknown};
-    const LaneSource source{&wait,
-                            [](void* context, LanePoint& point) {
-                                auto& self = *static_cast<RendererWait*>(context);
-                                if (!self.pending)
-                                    return TakeNextInOrder(self.engine, point);
-                                self.pending = false;
-                                point = PointOfSample(self.engine.picture, self.index);
-                                return true;
-                            },
-                            [](void* context, int32_t id, int32_t iterations, const EscapeOrbit&) {
-                                auto& self = *static_cast<RendererWait*>(context);
-                                FinishSample(self.engine, id, iterations);
-                                return id == self.index;
-                            },
-                            [](void*) { return false; }};  // it runs them only for a sample it needs
+    WorkerRun run{engine, own, {}};
+    const LaneSource source{
+        &run,
+        [](void* context, LanePoint& point) {
+            auto& self = *static_cast<WorkerRun*>(context);
+            return TakeNextToCount(self.engine, self.cursor, self.own, point);
+        },
+        [](void* context, int32_t id, int32_t iterations, const EscapeOrbit&) {
+            auto& self = *static_cast<WorkerRun*>(context);
+            FinishSample(self.engine.table, self.engine.cache, id, iterations, self.own.table);
+            return false;
+        },
+        [](void* context) { return static_cast<WorkerRun*>(context)->engine.stop.load(std::memory_order_acquire); }};
+    LaneSet lanes{};
     LaneTally tally;
-    engine.lanes(engine.rendererLanes, source, engine.picture.iterationLimit, tally);
+    engine.lanes(lanes, source, engine.iterationLimit, tally);
+    own.iterations += tally.iterations;
 }
 
-void RunWorker(SampleEngine& engine)
+void RunWorker(SampleEngine& engine, ThreadFigures& own)
 {
     uint64_t seen = 0;
     for (;;) {
@@ -266,15 +187,94 @@ void RunWorker(SampleEngine& engine)
             seen = engine.generation;
             ++engine.busy;
         }
-        if (engine.lanes != nullptr)
-            CountOnWorkerLanes(engine);
-        else
-            while (!engine.stop.load(std::memory_order_acquire) && CountNext(engine)) {
+        if (engine.lanes != nullptr) {
+            CountOnWorkerLanes(engine, own);
+        } else {
+            OrderCursor cursor;
+            while (CountNextInScalar(engine, cursor, own)) {
             }
-        std::lock_guard guard{engine.lock};
+        }
+        const std::lock_guard guard{engine.lock};
         if (--engine.busy == 0)
             engine.idle.notify_all();
     }
+}
+
+// Wakes the workers once a picture's expected work, or the work the renderer has done in it, is
+// worth it.
+void WakeWorkersIfWorthIt(SampleEngine& engine)
+{
+    if (engine.workers.empty() || engine.workersAwake)
+        return;
+    if (engine.expectedWork < engine.wakeWork && engine.figures[0].iterations < engine.wakeWork)
+        return;
+    engine.workersAwake = true;
+    {
+        const std::lock_guard guard{engine.lock};
+        ++engine.generation;
+    }
+    engine.wake.notify_all();
+}
+
+// The renderer's lanes, while it waits for one sample: they take it first if the renderer has just
+// claimed it, then the order's next unknown samples, and stop as soon as it is published, by them or
+// by a worker. They end early, the sample still unpublished, only when they have nothing to count.
+struct RendererWait {
+    SampleEngine& engine;
+    int index;
+    bool pending;  // claimed, not yet on a lane
+};
+
+bool AwaitedIsPublished(void* context)
+{
+    const auto& self = *static_cast<RendererWait*>(context);
+    return IsPublished(self.engine.table.counts[self.index].load(std::memory_order_acquire));
+}
+
+void CountOnRendererLanes(SampleEngine& engine, int index, bool pending)
+{
+    RendererWait wait{engine, index, pending};
+    const LaneSource source{&wait,
+                            [](void* context, LanePoint& point) {
+                                auto& self = *static_cast<RendererWait*>(context);
+                                SampleEngine& on = self.engine;
+                                if (!self.pending)
+                                    return TakeNextToCount(on, on.rendererCursor, on.figures[0], point);
+                                self.pending = false;
+                                point = PointOfSample(on.table, self.index);
+                                return true;
+                            },
+                            [](void* context, int32_t id, int32_t iterations, const EscapeOrbit&) {
+                                SampleEngine& on = static_cast<RendererWait*>(context)->engine;
+                                FinishSample(on.table, on.cache, id, iterations, on.figures[0].table);
+                                return AwaitedIsPublished(context);
+                            },
+                            AwaitedIsPublished};
+    LaneTally tally;
+    engine.lanes(engine.rendererLanes, source, engine.iterationLimit, tally);
+    engine.figures[0].iterations += tally.iterations;
+}
+
+// The renderer's move for a sample not yet published: it counts it if no one has it, or counts
+// others while a worker has it, or else waits. Returns the sample's state after.
+int32_t CountOrAwait(SampleEngine& engine, int index, int32_t state)
+{
+    std::atomic<int32_t>& sample = engine.table.counts[index];
+    const bool claimed = state == kUnknown && ClaimSample(engine.table, index);
+    if (state == kUnknown && !claimed)
+        return sample.load(std::memory_order_acquire);  // a worker claimed it meanwhile
+    ThreadFigures& own = engine.figures[0];
+    if (claimed)
+        NoteClaimed(own);
+    WakeWorkersIfWorthIt(engine);
+    if (engine.lanes != nullptr)
+        CountOnRendererLanes(engine, index, claimed);
+    else if (claimed)
+        CountInScalar(engine, own, PointOfSample(engine.table, index));
+    else if (CountNextInScalar(engine, engine.rendererCursor, own))
+        return sample.load(std::memory_order_acquire);
+    state = sample.load(std::memory_order_acquire);
+    return IsPublished(state) ? state : WaitForSample(engine.table, index);
 }
 
 // Stops the workers when the picture ends, however it ends.
@@ -288,7 +288,7 @@ struct PictureEnd {
 void SampleEngineEnd::operator()(SampleEngine* engine) const
 {
     {
-        std::lock_guard guard{engine->lock};
+        const std::lock_guard guard{engine->lock};
         engine->ending = true;
         engine->stop.store(true);
     }
@@ -298,53 +298,68 @@ void SampleEngineEnd::operator()(SampleEngine* engine) const
     delete engine;
 }
 
-SampleEngineOwner StartSampleEngine(int threads)
+SampleEngineOwner StartSampleEngine(int threads, StartThread start)
 {
-    SampleEngineOwner engine{new SampleEngine};
-    engine->order = SampleOrder();
-    AllocateCountCache(engine->cache);
-    engine->picture.counts = std::vector<std::atomic<int32_t>>(kSampleCount);
-    engine->lanes = VectorLaneKernel();
-    for (int worker = 1; worker < threads; ++worker)
-        engine->workers.emplace_back(RunWorker, std::ref(*engine));
-    return engine;
+    SampleEngineOwner owner{new SampleEngine};
+    SampleEngine& engine = *owner;
+    engine.order = SampleOrder();
+    AllocateCountCache(engine.cache);
+    AllocateSampleTable(engine.table);
+    engine.lanes = VectorLaneKernel();
+    engine.figures = std::vector<ThreadFigures>(static_cast<size_t>(std::max(threads, 1)));
+    engine.workers.reserve(engine.figures.size() - 1);
+    for (size_t worker = 1; worker < engine.figures.size(); ++worker) {
+        std::function<void()> work = [&engine, &own = engine.figures[worker]] { RunWorker(engine, own); };
+        try {
+            engine.workers.push_back(start != nullptr ? start(std::move(work)) : std::thread(std::move(work)));
+        } catch (const std::system_error&) {
+            break;  // the system starts no more threads: count with those it started
+        }
+    }
+    return owner;
 }
 
-int64_t SamplesCounted(const SampleEngine& engine) { return engine.counted.load(std::memory_order_relaxed); }
+int CountingThreads(const SampleEngine& engine) { return static_cast<int>(engine.workers.size()) + 1; }
+
+void AlwaysWakeWorkers(SampleEngine& engine) { engine.wakeWork = 0; }
+
+int64_t SamplesCounted(const SampleEngine& engine)
+{
+    int64_t counted = 0;
+    for (const ThreadFigures& figures : engine.figures)
+        counted += figures.counted.load(std::memory_order_relaxed);
+    return counted;
+}
 
 void BeginPicture(SampleEngine& engine, const ViewState& view, int16_t iterationLimit)
 {
-    {
-        std::unique_lock guard{engine.lock};
-        engine.idle.wait(guard, [&] { return engine.busy == 0; });
-        SetUpPicture(engine, view, iterationLimit);
-        engine.rendererLanes = LaneSet{};  // what they held belongs to the last picture
-        engine.next.store(0, std::memory_order_relaxed);
-        engine.stop.store(false, std::memory_order_relaxed);
-        ++engine.generation;
-    }
-    engine.wake.notify_all();
+    std::unique_lock guard{engine.lock};
+    engine.idle.wait(guard, [&] { return engine.busy == 0; });
+    SetUpPicture(engine.table, engine.cache, view, iterationLimit);
+    engine.iterationLimit = iterationLimit;
+    engine.rendererLanes = LaneSet{};  // what they held belongs to the last picture
+    engine.rendererCursor = OrderCursor{};
+    engine.next.store(0, std::memory_order_relaxed);
+    engine.stop.store(false, std::memory_order_relaxed);
+    engine.workersAwake = false;
+    // Without a picture at this limit to go by, as if every sample ran to the limit.
+    const double perSample =
+        engine.iterationsLimitSeen == iterationLimit ? engine.iterationsPerSample : static_cast<double>(iterationLimit);
+    engine.expectedWork = static_cast<int64_t>(perSample * engine.table.unknownAtStart);
+    engine.countedAtStart = SamplesCounted(engine);
 }
 
 int16_t TakeSample(SampleEngine& engine, int16_t x, int16_t y)
 {
     const int index = SampleIndex(x, y);
-    std::atomic<int32_t>& sample = engine.picture.counts[index];
     for (;;) {
-        const int32_t state = sample.load(std::memory_order_acquire);
+        int32_t state = engine.table.counts[index].load(std::memory_order_acquire);
+        if (!IsPublished(state))
+            state = CountOrAwait(engine, index, state);
         if (state == kEscapeOverflow)
             AbortWithError(kErrorFloatingPointOverflow, kAtNarrowing);
         if (state >= 0)
             return static_cast<int16_t>(state);
-        // Without workers, the renderer's lanes count it (unknown, or on them already). Else a worker
-        // may count it: then the renderer helps with the next one in scalar, or waits for it where the
-        // workers count on lanes (a scalar count, several times slower, would keep it from its own).
-        if (engine.lanes != nullptr && engine.workers.empty())
-            CountOnRendererLanes(engine, index);
-        else if (state == kUnknown)
-            CountSample(engine, index);
-        else if (engine.lanes != nullptr || !CountNext(engine))
-            sample.wait(kCounting, std::memory_order_acquire);
     }
 }
 
@@ -353,6 +368,19 @@ void EndPicture(SampleEngine& engine)
     engine.stop.store(true, std::memory_order_release);
     std::unique_lock guard{engine.lock};
     engine.idle.wait(guard, [&] { return engine.busy == 0; });
+    int64_t iterations = 0;
+    for (ThreadFigures& figures : engine.figures) {
+        engine.cache.used.fetch_add(figures.table.stored, std::memory_order_relaxed);
+        iterations += figures.iterations;
+        figures.table = SampleTally{};
+        figures.iterations = 0;
+    }
+    const int64_t counted = SamplesCounted(engine) - engine.countedAtStart;
+    engine.countedAtStart += counted;
+    if (counted > 0) {
+        engine.iterationsPerSample = static_cast<double>(iterations) / static_cast<double>(counted);
+        engine.iterationsLimitSeen = engine.iterationLimit;
+    }
 }
 
 void RenderPicture(Platform& platform, SampleEngine& engine, const ViewState& view, int16_t iterationLimit)

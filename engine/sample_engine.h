@@ -1,13 +1,18 @@
 #pragma once
 
-// The samples of a picture counted ahead of the renderer, each distinct one once. Worker threads
-// count the samples in the order the renderer's walk first needs them; the renderer still walks the
-// blocks in order, asks the keyboard before each, and takes its two samples from here, counting a
-// sample itself when no worker has it yet. A waiting key stops the workers too. Counts are kept
-// across pictures in the count cache. Everything is allocated when the engine starts, once per run.
+// The samples of a picture counted ahead of the renderer, each distinct one once. The renderer walks
+// the blocks in order, asks the keyboard before each, and takes its two samples from here, counting a
+// sample itself when no one has it yet and, while a worker counts the one it needs, the next ones of
+// the walk's order. Worker threads wake at the first sample a picture must count, and only when the
+// picture's expected work is worth waking them for; they count the samples in the order the walk
+// first needs them. A waiting key stops the workers too. Counts are kept across pictures: a pan
+// keeps the last picture's at the same plane offsets, and the count cache keeps the rest.
+// Everything is allocated when the engine starts, once per run.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <thread>
 
 #include "core/view.h"
 #include "platform/platform.h"
@@ -20,19 +25,29 @@ struct SampleEngineEnd {
 };
 using SampleEngineOwner = std::unique_ptr<SampleEngine, SampleEngineEnd>;
 
-// Allocates everything and starts threads - 1 workers; with 1 the renderer counts every sample itself.
-// Where the processor has a vector kernel, the workers count on its lanes, and so does a renderer
-// without workers (on lanes it keeps filled with the samples it takes next); otherwise, and for a
-// renderer with workers, a sample is counted alone.
-SampleEngineOwner StartSampleEngine(int threads);
+// Starts a thread running work, as std::thread does (the default); a test's may fail as the system may.
+using StartThread = std::thread (*)(std::function<void()> work);
+
+// Allocates everything and starts threads - 1 workers, or as many as the system lets it start (down
+// to none); with none the renderer counts every sample itself. Where the processor has a vector
+// kernel, the workers and the renderer count on its lanes (the renderer on lanes it keeps filled with
+// the samples it takes next); otherwise a sample is counted alone.
+SampleEngineOwner StartSampleEngine(int threads, StartThread start = nullptr);
+
+// The threads that count: the renderer and the workers that started.
+int CountingThreads(const SampleEngine& engine);
+
+// The workers wake for every picture that counts a sample, however cheap: for tests of the workers.
+void AlwaysWakeWorkers(SampleEngine& engine);
 
 // The progressive renderer with its samples from the engine: the same bytes as
 // RenderPictureStraightforward. A sample whose iteration overflowed ends the program with run-time
 // error 205 when the walk reaches it.
 void RenderPicture(Platform& platform, SampleEngine& engine, const ViewState& view, int16_t iterationLimit);
 
-// The pieces of RenderPicture, for tests and benchmarks: a picture's start (the workers begin), the
-// renderer's take of one sample, and the picture's end (returns once every worker has stopped).
+// The pieces of RenderPicture, for tests and benchmarks: a picture's start, the renderer's take of
+// one sample (the workers begin at the first it must count), and the picture's end (returns once
+// every worker has stopped).
 void BeginPicture(SampleEngine& engine, const ViewState& view, int16_t iterationLimit);
 int16_t TakeSample(SampleEngine& engine, int16_t x, int16_t y);
 void EndPicture(SampleEngine& engine);

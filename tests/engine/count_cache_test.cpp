@@ -19,7 +19,8 @@ struct CacheTest : testing::Test {
     void Store(uint64_t scale, int16_t column, int16_t row, int16_t count)
     {
         const uint64_t key = CountKey(scale, column, row);
-        StoreCount(*cache, key, FindCount(*cache, key), count);
+        if (StoreCount(*cache, key, FindCount(*cache, key), count))
+            cache->used.fetch_add(1);
     }
 
     bool Has(uint64_t scale, int16_t column, int16_t row)

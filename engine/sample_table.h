@@ -1,0 +1,82 @@
+#pragma once
+
+// The samples of the picture being drawn, and how threads share them: a thread claims an unknown
+// sample before it counts it, publishes its count (and its mirror row's), and the renderer waits for
+// one named sample that another thread has claimed. Inside the engine only.
+//
+// A sample's state is its colour index (0 to 254), kEscapeOverflow, kCounting (claimed) or kUnknown.
+// A picture starts with what is known already: counts of the last picture at the same plane offsets
+// (a pan shifts them across), then counts the cache has, so a thread later claims only samples that
+// must be counted.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "core/view.h"
+#include "engine/count_cache.h"
+#include "engine/fast_count.h"
+#include "picture/blocks.h"
+
+// Sample columns run from -160 to 160: a block's second sample may lie one past the right edge.
+inline constexpr int kSampleColumns = kScreenWidth + 1;
+inline constexpr int kSampleRows = kScreenHeight;
+inline constexpr int kSampleCount = kSampleColumns * kSampleRows;
+
+inline constexpr int32_t kUnknown = -3;
+inline constexpr int32_t kCounting = -2;
+
+constexpr int SampleIndex(int16_t x, int16_t y) { return (x - kLeftEdge) * kSampleRows + (y - kTopEdge); }
+
+constexpr bool IsPublished(int32_t state) { return state >= kEscapeOverflow; }
+
+struct SampleTable {
+    EscapeView escape{};
+    uint64_t scale = 0;  // the scale's name in the count cache
+    int32_t panX = 0;
+    int32_t panY = 0;
+    int32_t unknownAtStart = 0;  // samples left to count when the picture started
+    int16_t columnOffset[kSampleColumns]{};
+    int16_t rowOffset[kSampleRows]{};  // without sign: the mirror row's offset
+    int16_t mirrorRow[kSampleRows]{};  // the screen row with the negated offset, or -1
+    Extended cRe[kSampleColumns]{};
+    Extended cIm[kSampleRows]{};
+    std::vector<std::atomic<int32_t>> counts;    // by SampleIndex
+    std::vector<std::atomic<int32_t>> previous;  // the last picture's, while the next one starts
+
+    // The renderer's wait: the sample it sleeps on, and the lock and condition through which that
+    // sample's publisher wakes it.
+    alignas(64) std::atomic<int32_t> awaited{-1};
+    std::mutex lock;
+    std::condition_variable published;
+};
+
+void AllocateSampleTable(SampleTable& table);
+
+// Sets the table up for a picture, with no other thread using it or the cache; names the scale in the
+// cache. Counts known from the last picture or the cache are published at once.
+void SetUpPicture(SampleTable& table, CountCache& cache, const ViewState& view, int16_t iterationLimit);
+
+// What one thread did to the table and the cache in a picture, added up once the picture ends.
+struct SampleTally {
+    int32_t stored = 0;  // cache entries taken
+};
+
+// Claims an unknown sample for counting; false when another thread has it or it is known.
+inline bool ClaimSample(SampleTable& table, int index)
+{
+    int32_t state = kUnknown;
+    return table.counts[index].compare_exchange_strong(state, kCounting, std::memory_order_acq_rel);
+}
+
+// A claimed sample's iterations: its count cached, and published with its mirror row's.
+void FinishSample(SampleTable& table, CountCache& cache, int index, int32_t iterations, SampleTally& tally);
+
+// Blocks until the sample, which another thread has claimed, is published; its count.
+int32_t WaitForSample(SampleTable& table, int index);
+
+// The sample's c, for the kernels.
+inline const Extended& SampleRe(const SampleTable& table, int index) { return table.cRe[index / kSampleRows]; }
+inline const Extended& SampleIm(const SampleTable& table, int index) { return table.cIm[index % kSampleRows]; }
