@@ -13,6 +13,8 @@ namespace {
 {
     // The engine's workers count the samples ahead of the renderer.
     const SampleEngineOwner engine = settings.straightforwardCount ? nullptr : StartSampleEngine(settings.threads);
+    if (engine && settings.countingThreads)
+        settings.countingThreads(CountingThreads(*engine));
     ViewState view;
     ResetView(view);
     SetGraphicsMode(platform.machine);

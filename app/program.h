@@ -4,6 +4,8 @@
 // on the emulated PC, on the caller's thread; when it ends it marks the machine ended and returns the
 // exit code.
 
+#include <functional>
+
 #include "machine/machine.h"
 #include "picture/render.h"
 
@@ -13,6 +15,9 @@ struct ProgramSettings {
     // When set, every sample is counted by it as the walk reaches it, without the engine: for the
     // reference runs that tests and golden tables are made from.
     SampleCount straightforwardCount = nullptr;
+    // Told once, as the drawing begins, how many threads count: fewer than asked when the system
+    // would start no more.
+    std::function<void(int counting)> countingThreads = nullptr;
 };
 
 int RunProgram(Machine& machine, const ProgramSettings& settings);

@@ -1,18 +1,27 @@
 #include "engine/count_cache.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr uint64_t kEntryUsed = uint64_t{1} << 63;
 constexpr uint64_t kEntryCountMask = 0xFFFF;
 constexpr uint64_t kCacheMask = kCacheEntries - 1;
+constexpr size_t kColumnWords = 65536 / 64;  // a scale's bits, one per column offset
 
 void EmptyCache(CountCache& cache)
 {
-    for (auto& entry : cache.entries)
-        entry.store(0, std::memory_order_relaxed);
-    cache.used.store(0, std::memory_order_relaxed);
+    std::fill(cache.entries.begin(), cache.entries.end(), 0);
+    cache.used = 0;
     cache.scaleCount = 0;
 }
+
+size_t ColumnWord(uint64_t scale, int16_t columnOffset)
+{
+    return (scale - 1) * kColumnWords + static_cast<uint16_t>(columnOffset) / 64;
+}
+
+uint64_t ColumnBit(int16_t columnOffset) { return uint64_t{1} << (static_cast<uint16_t>(columnOffset) % 64); }
 
 // Fibonacci hashing: the top kCacheEntryBits bits of the key times 2^64 divided by the golden ratio.
 uint64_t CacheSlot(uint64_t key) { return (key * 0x9E3779B97F4A7C15) >> (64 - kCacheEntryBits); }
@@ -21,13 +30,17 @@ int16_t CountOf(uint64_t entry) { return static_cast<int16_t>(entry & kEntryCoun
 
 }  // namespace
 
-void AllocateCountCache(CountCache& cache) { cache.entries = std::vector<std::atomic<uint64_t>>(kCacheEntries); }
+void AllocateCountCache(CountCache& cache)
+{
+    cache.entries = std::vector<uint64_t>(kCacheEntries);
+    cache.columnsSeen = std::vector<uint64_t>(kCacheScales * kColumnWords);
+}
 
 uint64_t NameScale(CountCache& cache, const EscapeView& scale, bool* fresh)
 {
     if (fresh != nullptr)
         *fresh = false;
-    if (cache.used.load(std::memory_order_relaxed) > kCacheEntries / 2)
+    if (cache.used > kCacheEntries / 2)
         EmptyCache(cache);
     for (int name = 0; name < cache.scaleCount; ++name)
         if (cache.scales[name] == scale)
@@ -36,6 +49,8 @@ uint64_t NameScale(CountCache& cache, const EscapeView& scale, bool* fresh)
         EmptyCache(cache);
     if (fresh != nullptr)
         *fresh = true;
+    const auto first = cache.columnsSeen.begin() + static_cast<std::ptrdiff_t>(cache.scaleCount * kColumnWords);
+    std::fill(first, first + kColumnWords, 0);
     cache.scales[cache.scaleCount++] = scale;
     return static_cast<uint64_t>(cache.scaleCount);
 }
@@ -49,8 +64,7 @@ uint64_t CountKey(uint64_t scale, int16_t columnOffset, int16_t rowOffset)
 CacheProbe FindCount(const CountCache& cache, uint64_t key)
 {
     uint64_t slot = CacheSlot(key);
-    for (uint64_t entry = cache.entries[slot].load(std::memory_order_acquire); entry != 0;
-         entry = cache.entries[slot].load(std::memory_order_acquire)) {
+    for (uint64_t entry = cache.entries[slot]; entry != 0; entry = cache.entries[slot]) {
         if ((entry & ~kEntryCountMask) == key)
             return CacheProbe{slot, true, CountOf(entry)};
         slot = (slot + 1) & kCacheMask;
@@ -58,15 +72,21 @@ CacheProbe FindCount(const CountCache& cache, uint64_t key)
     return CacheProbe{slot, false, 0};
 }
 
-bool StoreCount(CountCache& cache, uint64_t key, CacheProbe probe, int16_t count)
+void PrefetchCount(const CountCache& cache, uint64_t key) { __builtin_prefetch(&cache.entries[CacheSlot(key)]); }
+
+void NoteColumnsSeen(CountCache& cache, uint64_t scale, const int16_t* columnOffsets, int count)
 {
-    const uint64_t counted = key | static_cast<uint16_t>(count);
-    uint64_t entry = 0;
-    for (uint64_t slot = probe.slot;; slot = (slot + 1) & kCacheMask) {
-        if (cache.entries[slot].compare_exchange_strong(entry, counted, std::memory_order_acq_rel))
-            return true;
-        if ((entry & ~kEntryCountMask) == key)  // another thread counted it meanwhile
-            return false;
-        entry = 0;
-    }
+    for (int column = 0; column < count; ++column)
+        cache.columnsSeen[ColumnWord(scale, columnOffsets[column])] |= ColumnBit(columnOffsets[column]);
+}
+
+bool MayHaveColumn(const CountCache& cache, uint64_t scale, int16_t columnOffset)
+{
+    return (cache.columnsSeen[ColumnWord(scale, columnOffset)] & ColumnBit(columnOffset)) != 0;
+}
+
+void StoreCount(CountCache& cache, uint64_t key, CacheProbe probe, int16_t count)
+{
+    cache.entries[probe.slot] = key | static_cast<uint16_t>(count);
+    ++cache.used;
 }

@@ -8,10 +8,9 @@
 // The table is allocated once, kCacheEntries entries of 8 bytes (4 MiB), open addressing, and names
 // up to kCacheScales scales. It is emptied when a picture starts once more than half of its entries
 // are in use or a new scale finds no free name, so a picture (at most 64,200 new entries) never finds
-// it full. Threads look up and store counts concurrently, each tallying what it stored, which is
-// added to `used` once per picture; naming a scale runs with every other user stopped.
+// it full. One thread at a time uses it: the renderer, as a picture starts and ends, while the
+// workers rest (during a picture the sample table holds its counts).
 
-#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -24,10 +23,12 @@ inline constexpr int kCacheScales = 63;
 // Entries: bit 63 set when used, the scale's name in bits 48 to 53, the column offset in 32 to 47, the
 // row offset without sign in 16 to 31, the colour index (or kEscapeOverflow) in 0 to 15.
 struct CountCache {
-    std::vector<std::atomic<uint64_t>> entries;
-    std::atomic<int32_t> used{0};  // entries in use, as the stores' tallies were added
+    std::vector<uint64_t> entries;
+    int32_t used = 0;
     EscapeView scales[kCacheScales]{};
     int scaleCount = 0;
+    // By scale, a bit for every column offset that may have counts: a look-up elsewhere is skipped.
+    std::vector<uint64_t> columnsSeen;
 };
 
 void AllocateCountCache(CountCache& cache);
@@ -49,6 +50,13 @@ struct CacheProbe {
 
 CacheProbe FindCount(const CountCache& cache, uint64_t key);
 
-// Puts the key's count in the table from the probe's free slot on; another thread may have stored the
-// same key meanwhile, which is as good. True when it took a free slot (the caller tallies them).
-bool StoreCount(CountCache& cache, uint64_t key, CacheProbe probe, int16_t count);
+// Brings the key's first slot towards the processor ahead of its look-up.
+void PrefetchCount(const CountCache& cache, uint64_t key);
+
+// Notes that counts of the scale may be stored at these column offsets (with no other user), and
+// whether any may be at one.
+void NoteColumnsSeen(CountCache& cache, uint64_t scale, const int16_t* columnOffsets, int count);
+bool MayHaveColumn(const CountCache& cache, uint64_t scale, int16_t columnOffset);
+
+// Puts the key's count in the probe's free slot.
+void StoreCount(CountCache& cache, uint64_t key, CacheProbe probe, int16_t count);

@@ -23,7 +23,6 @@ constexpr int64_t kWakeWork = 400'000;
 struct alignas(64) ThreadFigures {
     std::atomic<int64_t> counted{0};  // samples claimed for counting, over the run
     int64_t iterations = 0;           // counted in this picture
-    SampleTally table;                // of this picture
 };
 
 // A thread's share of the order: positions taken from the shared one, not yet used.
@@ -42,7 +41,7 @@ struct SampleEngine {
     CountCache cache;
     std::vector<ThreadFigures> figures;  // the renderer's, then one per worker
 
-    alignas(64) std::atomic<int32_t> next{0};   // the first position of the order no one has taken yet
+    alignas(64) std::atomic<int32_t> next{0};   // the first position of toCount no one has taken yet
     alignas(64) std::atomic<bool> stop{false};  // a key is waiting or the picture is over
 
     // The renderer's own: its lanes and share of the order, kept through a picture, and what it knows
@@ -96,7 +95,7 @@ void NoteClaimed(ThreadFigures& own)
 bool NextPosition(SampleEngine& engine, OrderCursor& cursor, int32_t& position)
 {
     if (cursor.position == cursor.end) {
-        const auto size = static_cast<int32_t>(engine.order.size());
+        const auto size = static_cast<int32_t>(engine.table.toCount.size());
         const int32_t first = engine.next.fetch_add(kTakenAtOnce, std::memory_order_relaxed);
         if (first >= size)
             return false;
@@ -119,7 +118,7 @@ bool TakeNextToCount(SampleEngine& engine, OrderCursor& cursor, ThreadFigures& o
         int32_t position = 0;
         if (!NextPosition(engine, cursor, position))
             return false;
-        const int index = engine.order[position];
+        const int index = engine.table.toCount[position];
         if (ClaimSample(engine.table, index)) {
             NoteClaimed(own);
             point = PointOfSample(engine.table, index);
@@ -133,7 +132,7 @@ void CountInScalar(SampleEngine& engine, ThreadFigures& own, const LanePoint& po
 {
     const int32_t iterations = EscapeIterationsOfPoint(point.cRe, point.cIm, engine.iterationLimit);
     own.iterations += std::max(iterations, 0);
-    FinishSample(engine.table, engine.cache, point.id, iterations, own.table);
+    FinishSample(engine.table, point.id, iterations);
 }
 
 // Counts the next unknown sample of the order alone; false when none is left.
@@ -165,7 +164,7 @@ void CountOnWorkerLanes(SampleEngine& engine, ThreadFigures& own)
         },
         [](void* context, int32_t id, int32_t iterations, const EscapeOrbit&) {
             auto& self = *static_cast<WorkerRun*>(context);
-            FinishSample(self.engine.table, self.engine.cache, id, iterations, self.own.table);
+            FinishSample(self.engine.table, id, iterations);
             return false;
         },
         [](void* context) { return static_cast<WorkerRun*>(context)->engine.stop.load(std::memory_order_acquire); }};
@@ -245,8 +244,7 @@ void CountOnRendererLanes(SampleEngine& engine, int index, bool pending)
                                 return true;
                             },
                             [](void* context, int32_t id, int32_t iterations, const EscapeOrbit&) {
-                                SampleEngine& on = static_cast<RendererWait*>(context)->engine;
-                                FinishSample(on.table, on.cache, id, iterations, on.figures[0].table);
+                                FinishSample(static_cast<RendererWait*>(context)->engine.table, id, iterations);
                                 return AwaitedIsPublished(context);
                             },
                             AwaitedIsPublished};
@@ -275,6 +273,19 @@ int32_t CountOrAwait(SampleEngine& engine, int index, int32_t state)
         return sample.load(std::memory_order_acquire);
     state = sample.load(std::memory_order_acquire);
     return IsPublished(state) ? state : WaitForSample(engine.table, index);
+}
+
+int16_t TakeSampleAt(SampleEngine& engine, int index)
+{
+    for (;;) {
+        int32_t state = engine.table.counts[index].load(std::memory_order_acquire);
+        if (!IsPublished(state))
+            state = CountOrAwait(engine, index, state);
+        if (state == kEscapeOverflow)
+            AbortWithError(kErrorFloatingPointOverflow, kAtNarrowing);
+        if (state >= 0)
+            return static_cast<int16_t>(state);
+    }
 }
 
 // Stops the workers when the picture ends, however it ends.
@@ -335,7 +346,7 @@ void BeginPicture(SampleEngine& engine, const ViewState& view, int16_t iteration
 {
     std::unique_lock guard{engine.lock};
     engine.idle.wait(guard, [&] { return engine.busy == 0; });
-    SetUpPicture(engine.table, engine.cache, view, iterationLimit);
+    SetUpPicture(engine.table, engine.cache, engine.order, view, iterationLimit);
     engine.iterationLimit = iterationLimit;
     engine.rendererLanes = LaneSet{};  // what they held belongs to the last picture
     engine.rendererCursor = OrderCursor{};
@@ -345,34 +356,21 @@ void BeginPicture(SampleEngine& engine, const ViewState& view, int16_t iteration
     // Without a picture at this limit to go by, as if every sample ran to the limit.
     const double perSample =
         engine.iterationsLimitSeen == iterationLimit ? engine.iterationsPerSample : static_cast<double>(iterationLimit);
-    engine.expectedWork = static_cast<int64_t>(perSample * engine.table.unknownAtStart);
+    engine.expectedWork = static_cast<int64_t>(perSample * static_cast<double>(engine.table.toCount.size()));
     engine.countedAtStart = SamplesCounted(engine);
 }
 
-int16_t TakeSample(SampleEngine& engine, int16_t x, int16_t y)
-{
-    const int index = SampleIndex(x, y);
-    for (;;) {
-        int32_t state = engine.table.counts[index].load(std::memory_order_acquire);
-        if (!IsPublished(state))
-            state = CountOrAwait(engine, index, state);
-        if (state == kEscapeOverflow)
-            AbortWithError(kErrorFloatingPointOverflow, kAtNarrowing);
-        if (state >= 0)
-            return static_cast<int16_t>(state);
-    }
-}
+int16_t TakeSample(SampleEngine& engine, int16_t x, int16_t y) { return TakeSampleAt(engine, SampleIndex(x, y)); }
 
 void EndPicture(SampleEngine& engine)
 {
     engine.stop.store(true, std::memory_order_release);
     std::unique_lock guard{engine.lock};
     engine.idle.wait(guard, [&] { return engine.busy == 0; });
+    StoreCountedSamples(engine.table, engine.cache);
     int64_t iterations = 0;
     for (ThreadFigures& figures : engine.figures) {
-        engine.cache.used.fetch_add(figures.table.stored, std::memory_order_relaxed);
         iterations += figures.iterations;
-        figures.table = SampleTally{};
         figures.iterations = 0;
     }
     const int64_t counted = SamplesCounted(engine) - engine.countedAtStart;
@@ -388,7 +386,12 @@ void RenderPicture(Platform& platform, SampleEngine& engine, const ViewState& vi
     BeginPicture(engine, view, iterationLimit);
     const PictureEnd end{engine};
     RenderBlocks(
-        platform.machine.graphics, [&](int16_t x, int16_t y) { return TakeSample(engine, x, y); },
+        platform.machine.graphics,
+        [&](int16_t x, int16_t y) {
+            const int index = SampleIndex(x, y);
+            const int32_t state = engine.table.counts[index].load(std::memory_order_acquire);
+            return state >= 0 ? static_cast<int16_t>(state) : TakeSampleAt(engine, index);
+        },
         [&] {
             const bool waiting = KeyWaiting(platform);
             if (waiting)

@@ -1,6 +1,8 @@
 #include "engine/sample_table.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -35,12 +37,37 @@ int MirrorOf(const SampleTable& table, int index)
     return mirror < 0 ? -1 : index / kSampleRows * kSampleRows + mirror;
 }
 
-void SetUpOffsets(SampleTable& table, const ViewState& view)
+// The screen position (from - first, a column or row index) whose coordinate is `at`, if it lies in
+// [first, end) and has the wanted offset there.
+int PositionWithOffset(uint32_t at, int16_t first, int16_t end, const int16_t* offsets, int16_t wanted)
 {
+    const auto coordinate = static_cast<int16_t>(static_cast<uint16_t>(at));
+    if (coordinate < first || coordinate >= end || offsets[coordinate - first] != wanted)
+        return -1;
+    return coordinate - first;
+}
+
+// The last picture's offsets and coordinates, while the next one is set up.
+struct LastPicture {
+    bool sameScale;
+    int32_t panX;
+    int32_t panY;
+    int16_t columnOffset[kSampleColumns];
+    int16_t rowOffset[kSampleRows];
+    Extended cRe[kSampleColumns];
+};
+
+void SetUpOffsets(SampleTable& table, const ViewState& view, const LastPicture& last)
+{
+    // At the same scale a column keeps its coordinate where its offset was on the screen before.
+    const uint32_t shift = static_cast<uint32_t>(last.panX) - static_cast<uint32_t>(view.panX);
     for (int column = 0; column < kSampleColumns; ++column) {
         const int16_t offset = PlaneOffset(static_cast<int16_t>(column + kLeftEdge), view.panX);
         table.columnOffset[column] = offset;
-        table.cRe[column] = PlaneCoordinate(table.escape.widthX, offset);
+        const int from = last.sameScale ? PositionWithOffset(static_cast<uint32_t>(column + kLeftEdge) + shift,
+                                                             kLeftEdge, kRightEnd + 1, last.columnOffset, offset)
+                                        : -1;
+        table.cRe[column] = from >= 0 ? last.cRe[from] : PlaneCoordinate(table.escape.widthX, offset);
     }
     for (int row = 0; row < kSampleRows; ++row) {
         const auto y = static_cast<int16_t>(row + kTopEdge);
@@ -57,36 +84,26 @@ void SetUpOffsets(SampleTable& table, const ViewState& view)
     }
 }
 
-// The screen position (from - first, a column or row index) whose coordinate is `at`, if it lies in
-// [first, end) and has the wanted offset there.
-int PositionWithOffset(uint32_t at, int16_t first, int16_t end, const int16_t* offsets, int16_t wanted)
-{
-    const auto coordinate = static_cast<int16_t>(static_cast<uint16_t>(at));
-    if (coordinate < first || coordinate >= end || offsets[coordinate - first] != wanted)
-        return -1;
-    return coordinate - first;
-}
-
 // The last picture's counts at the same plane offsets, where it had the same scale: a pan moves them
 // across the screen (the row offsets compared without sign, so a mirror row serves too).
-void CarryOverCounts(SampleTable& table, const int16_t (&lastColumns)[kSampleColumns],
-                     const int16_t (&lastRows)[kSampleRows], int32_t lastPanX, int32_t lastPanY)
+void CarryOverCounts(SampleTable& table, const LastPicture& last)
 {
     int fromColumn[kSampleColumns];
     int fromRow[kSampleRows];
     for (int column = 0; column < kSampleColumns; ++column) {
         // The coordinate with the same offset under the last pan: x - panX + lastPanX.
         const uint32_t at = static_cast<uint32_t>(column + kLeftEdge) - static_cast<uint32_t>(table.panX) +
-            static_cast<uint32_t>(lastPanX);
-        fromColumn[column] = PositionWithOffset(at, kLeftEdge, kRightEnd + 1, lastColumns, table.columnOffset[column]);
+            static_cast<uint32_t>(last.panX);
+        fromColumn[column] =
+            PositionWithOffset(at, kLeftEdge, kRightEnd + 1, last.columnOffset, table.columnOffset[column]);
     }
     for (int row = 0; row < kSampleRows; ++row) {
         const auto offset = static_cast<uint32_t>(PlaneOffset(static_cast<int16_t>(row + kTopEdge), table.panY));
-        const auto last = static_cast<uint32_t>(lastPanY);
+        const auto lastPan = static_cast<uint32_t>(last.panY);
         const int16_t wanted = table.rowOffset[row];
-        fromRow[row] = PositionWithOffset(last + offset, kTopEdge, kBottomEnd, lastRows, wanted);
+        fromRow[row] = PositionWithOffset(lastPan + offset, kTopEdge, kBottomEnd, last.rowOffset, wanted);
         if (fromRow[row] < 0)
-            fromRow[row] = PositionWithOffset(last - offset, kTopEdge, kBottomEnd, lastRows, wanted);
+            fromRow[row] = PositionWithOffset(lastPan - offset, kTopEdge, kBottomEnd, last.rowOffset, wanted);
     }
     for (int column = 0; column < kSampleColumns; ++column) {
         for (int row = 0; row < kSampleRows; ++row) {
@@ -101,11 +118,33 @@ void CarryOverCounts(SampleTable& table, const int16_t (&lastColumns)[kSampleCol
     }
 }
 
+// How far ahead of a look-up its slot is fetched: the look-ups are independent, so their misses overlap.
+constexpr size_t kLookAhead = 16;
+
+// Counts the cache has for samples still unknown; a mirror row's known count serves too. Columns the
+// scale has never counted at are not looked up. The samples to look up are listed first (in toCount,
+// which is listed anew afterwards), so that their slots can be fetched ahead.
 void LookUpCache(SampleTable& table, const CountCache& cache)
 {
+    std::vector<int32_t>& lookUps = table.toCount;
+    lookUps.clear();
     for (int index = 0; index < kSampleCount; ++index) {
         if (table.counts[index].load(std::memory_order_relaxed) != kUnknown)
             continue;
+        if (const int mirror = MirrorOf(table, index); mirror >= 0) {
+            const int32_t image = table.counts[mirror].load(std::memory_order_relaxed);
+            if (IsPublished(image))
+                table.counts[index].store(image, std::memory_order_relaxed);
+            if (IsPublished(image) || mirror < index)
+                continue;  // an earlier mirror row still unknown is looked up for both
+        }
+        if (MayHaveColumn(cache, table.scale, table.columnOffset[index / kSampleRows]))
+            lookUps.push_back(index);
+    }
+    for (size_t at = 0; at < lookUps.size(); ++at) {
+        if (at + kLookAhead < lookUps.size())
+            PrefetchCount(cache, KeyOfSample(table, lookUps[at + kLookAhead]));
+        const int index = lookUps[at];
         const CacheProbe probe = FindCount(cache, KeyOfSample(table, index));
         if (!probe.found)
             continue;
@@ -121,46 +160,43 @@ void AllocateSampleTable(SampleTable& table)
 {
     table.counts = std::vector<std::atomic<int32_t>>(kSampleCount);
     table.previous = std::vector<std::atomic<int32_t>>(kSampleCount);
+    table.toCount.reserve(kSampleCount);
 }
 
-void SetUpPicture(SampleTable& table, CountCache& cache, const ViewState& view, int16_t iterationLimit)
+void SetUpPicture(SampleTable& table, CountCache& cache, const std::vector<int32_t>& order, const ViewState& view,
+                  int16_t iterationLimit)
 {
     const EscapeView escape = SetUpEscapeView(view, iterationLimit);
-    const bool sameScale = table.scale != 0 && escape == table.escape;
-    int16_t lastColumns[kSampleColumns];
-    int16_t lastRows[kSampleRows];
-    std::memcpy(lastColumns, table.columnOffset, sizeof lastColumns);
-    std::memcpy(lastRows, table.rowOffset, sizeof lastRows);
-    const int32_t lastPanX = table.panX;
-    const int32_t lastPanY = table.panY;
+    LastPicture last{table.scale != 0 && escape == table.escape, table.panX, table.panY, {}, {}, {}};
+    std::memcpy(last.columnOffset, table.columnOffset, sizeof last.columnOffset);
+    std::memcpy(last.rowOffset, table.rowOffset, sizeof last.rowOffset);
+    std::copy(std::begin(table.cRe), std::end(table.cRe), std::begin(last.cRe));
 
     bool fresh = false;
     table.escape = escape;
     table.scale = NameScale(cache, escape, &fresh);
     table.panX = view.panX;
     table.panY = view.panY;
-    SetUpOffsets(table, view);
+    SetUpOffsets(table, view, last);
     table.counts.swap(table.previous);
-    if (sameScale) {
-        CarryOverCounts(table, lastColumns, lastRows, lastPanX, lastPanY);
+    if (last.sameScale) {
+        CarryOverCounts(table, last);
     } else {
         for (auto& count : table.counts)
             count.store(kUnknown, std::memory_order_relaxed);
     }
     if (!fresh)
         LookUpCache(table, cache);
-    table.unknownAtStart = 0;
-    for (const auto& count : table.counts)
-        table.unknownAtStart += count.load(std::memory_order_relaxed) == kUnknown ? 1 : 0;
+    NoteColumnsSeen(cache, table.scale, table.columnOffset, kSampleColumns);
+    table.toCount.clear();
+    for (const int32_t index : order)
+        if (table.counts[index].load(std::memory_order_relaxed) == kUnknown)
+            table.toCount.push_back(index);
 }
 
-void FinishSample(SampleTable& table, CountCache& cache, int index, int32_t iterations, SampleTally& tally)
+void FinishSample(SampleTable& table, int index, int32_t iterations)
 {
     const int16_t count = ColourOfIterations(iterations);
-    const uint64_t key = KeyOfSample(table, index);
-    const CacheProbe probe = FindCount(cache, key);
-    if (!probe.found && StoreCount(cache, key, probe, count))
-        ++tally.stored;
     Publish(table, index, count);
     const int mirror = MirrorOf(table, index);
     if (mirror < 0)
@@ -184,4 +220,20 @@ int32_t WaitForSample(SampleTable& table, int index)
     }
     table.awaited.store(-1, std::memory_order_relaxed);
     return state;
+}
+
+void StoreCountedSamples(const SampleTable& table, CountCache& cache)
+{
+    const std::vector<int32_t>& counted = table.toCount;
+    for (size_t at = 0; at < counted.size(); ++at) {
+        if (at + kLookAhead < counted.size())
+            PrefetchCount(cache, KeyOfSample(table, counted[at + kLookAhead]));
+        const int32_t state = table.counts[counted[at]].load(std::memory_order_relaxed);
+        if (!IsPublished(state))
+            continue;
+        const uint64_t key = KeyOfSample(table, counted[at]);
+        const CacheProbe probe = FindCount(cache, key);
+        if (!probe.found)
+            StoreCount(cache, key, probe, static_cast<int16_t>(state));
+    }
 }

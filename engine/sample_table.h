@@ -37,7 +37,6 @@ struct SampleTable {
     uint64_t scale = 0;  // the scale's name in the count cache
     int32_t panX = 0;
     int32_t panY = 0;
-    int32_t unknownAtStart = 0;  // samples left to count when the picture started
     int16_t columnOffset[kSampleColumns]{};
     int16_t rowOffset[kSampleRows]{};  // without sign: the mirror row's offset
     int16_t mirrorRow[kSampleRows]{};  // the screen row with the negated offset, or -1
@@ -45,6 +44,7 @@ struct SampleTable {
     Extended cIm[kSampleRows]{};
     std::vector<std::atomic<int32_t>> counts;    // by SampleIndex
     std::vector<std::atomic<int32_t>> previous;  // the last picture's, while the next one starts
+    std::vector<int32_t> toCount;                // the samples unknown at the start, in the walk's order
 
     // The renderer's wait: the sample it sleeps on, and the lock and condition through which that
     // sample's publisher wakes it.
@@ -56,23 +56,25 @@ struct SampleTable {
 void AllocateSampleTable(SampleTable& table);
 
 // Sets the table up for a picture, with no other thread using it or the cache; names the scale in the
-// cache. Counts known from the last picture or the cache are published at once.
-void SetUpPicture(SampleTable& table, CountCache& cache, const ViewState& view, int16_t iterationLimit);
-
-// What one thread did to the table and the cache in a picture, added up once the picture ends.
-struct SampleTally {
-    int32_t stored = 0;  // cache entries taken
-};
+// cache. Counts known from the last picture or the cache are published at once, and the others listed
+// in the order given (every sample once).
+void SetUpPicture(SampleTable& table, CountCache& cache, const std::vector<int32_t>& order, const ViewState& view,
+                  int16_t iterationLimit);
 
 // Claims an unknown sample for counting; false when another thread has it or it is known.
 inline bool ClaimSample(SampleTable& table, int index)
 {
-    int32_t state = kUnknown;
-    return table.counts[index].compare_exchange_strong(state, kCounting, std::memory_order_acq_rel);
+    int32_t state = table.counts[index].load(std::memory_order_relaxed);
+    return state == kUnknown &&
+        table.counts[index].compare_exchange_strong(state, kCounting, std::memory_order_acq_rel);
 }
 
-// A claimed sample's iterations: its count cached, and published with its mirror row's.
-void FinishSample(SampleTable& table, CountCache& cache, int index, int32_t iterations, SampleTally& tally);
+// A claimed sample's iterations: its count published with its mirror row's.
+void FinishSample(SampleTable& table, int index, int32_t iterations);
+
+// Once the picture has ended, with no other thread using them: the counts it published that the cache
+// lacks go into the cache.
+void StoreCountedSamples(const SampleTable& table, CountCache& cache);
 
 // Blocks until the sample, which another thread has claimed, is published; its count.
 int32_t WaitForSample(SampleTable& table, int index);

@@ -1,5 +1,6 @@
 // The keyboard firmware: the type-ahead ring the front-end fills and the program empties, and the
-// break line. The ring, the break hook and the program's waiting state are kept under one lock.
+// break line. The ring, the break hook and the program's waiting state are kept under one lock. The
+// program's key test, which the renderer makes before every block, finds an empty ring without it.
 
 #include <array>
 #include <chrono>
@@ -13,8 +14,9 @@ struct KeyboardState {
     std::array<KeyEntry, kTypeAheadCapacity> typeAhead{};
     int head = 0;
     int count = 0;
+    std::atomic<int> queued{0};  // count, written under the lock, for the tests made without it
     bool programWaitsForKey = false;
-    uint32_t testsSinceRead = 0;
+    std::atomic<uint32_t> testsSinceRead{0};  // written by the program's thread alone
     KeyboardObserver observer;
     std::atomic<bool>* breakHook = nullptr;  // the installed Ctrl-Break handler's flag
 };
@@ -51,11 +53,12 @@ void WaitForKey(KeyboardState& keyboard, std::unique_lock<std::mutex>& lock, Key
 
 KeyArrival QueueKey(KeyboardState& keyboard, KeyEntry key)
 {
-    KeyArrival arrival{false, keyboard.programWaitsForKey, keyboard.count, keyboard.testsSinceRead};
+    KeyArrival arrival{false, keyboard.programWaitsForKey, keyboard.count,
+                       keyboard.testsSinceRead.load(std::memory_order_relaxed)};
     if (keyboard.count == kTypeAheadCapacity)
         return arrival;
     keyboard.typeAhead[(keyboard.head + keyboard.count) % kTypeAheadCapacity] = key;
-    ++keyboard.count;
+    keyboard.queued.store(++keyboard.count, std::memory_order_release);
     keyboard.changed.notify_all();
     arrival.queued = true;
     return arrival;
@@ -71,8 +74,11 @@ std::optional<KeyEntry> TestForKey(Machine& machine)
 {
     Observe(machine, KeyboardCall::Test);
     KeyboardState& keyboard = *machine.keyboard;
+    keyboard.testsSinceRead.store(keyboard.testsSinceRead.load(std::memory_order_relaxed) + 1,
+                                  std::memory_order_relaxed);
+    if (keyboard.queued.load(std::memory_order_acquire) == 0)
+        return std::nullopt;
     std::lock_guard lock{keyboard.lock};
-    ++keyboard.testsSinceRead;
     if (keyboard.count == 0)
         return std::nullopt;
     return keyboard.typeAhead[keyboard.head];
@@ -86,8 +92,8 @@ KeyEntry ReadKey(Machine& machine)
     WaitForKey(keyboard, lock, KeyboardCall::Read);
     KeyEntry key = keyboard.typeAhead[keyboard.head];
     keyboard.head = (keyboard.head + 1) % kTypeAheadCapacity;
-    --keyboard.count;
-    keyboard.testsSinceRead = 0;
+    keyboard.queued.store(--keyboard.count, std::memory_order_release);
+    keyboard.testsSinceRead.store(0, std::memory_order_relaxed);
     return key;
 }
 
@@ -97,6 +103,7 @@ void FlushTypeAhead(Machine& machine)
     std::lock_guard lock{keyboard.lock};
     keyboard.head = 0;
     keyboard.count = 0;
+    keyboard.queued.store(0, std::memory_order_release);
 }
 
 void WaitIdle(Machine& machine)
@@ -116,12 +123,7 @@ KeyArrival TypeKey(Machine& machine, KeyEntry key)
     return QueueKey(keyboard, key);
 }
 
-bool TypeAheadEmpty(Machine& machine)
-{
-    KeyboardState& keyboard = *machine.keyboard;
-    std::lock_guard lock{keyboard.lock};
-    return keyboard.count == 0;
-}
+bool TypeAheadEmpty(Machine& machine) { return machine.keyboard->queued.load(std::memory_order_acquire) == 0; }
 
 // The hook is run under the lock, so once SetBreakHook has removed it no press can still reach the
 // program's flag.

@@ -240,7 +240,11 @@ int main(int argc, char** argv)
             onPass(shown);
     };
     options.keys.reset();  // the keys are parsed: only they stay
-    int status = RunScripted(*machine, std::move(script.keys), {.threads = settings.threads}, onPicture, onPass);
+    int status = RunScripted(
+        *machine, std::move(script.keys),
+        {.threads = settings.threads,
+         .countingThreads = [&](int counting) { SayCountingThreads("mandel48-headless", settings.threads, counting); }},
+        onPicture, onPass);
     std::fflush(stdout);
     if (status == kScriptUsedUp)
         std::cerr << "mandel48-headless: the key script is used up and the program waits for a key\n";

@@ -557,7 +557,10 @@ int main()
         viewer.recorder = OpenKeyRecorder(*settings.record);
 
     int exitCode = 0;
-    std::thread program{[&] { exitCode = RunProgram(*machine, {.threads = settings.threads}); }};
+    const ProgramSettings programSettings{.threads = settings.threads, .countingThreads = [&](int counting) {
+                                              SayCountingThreads("mandel48", settings.threads, counting);
+                                          }};
+    std::thread program{[&] { exitCode = RunProgram(*machine, programSettings); }};
     ShowUntilTheProgramEnds(viewer);
     program.join();
     if (!machine->standardOutput.empty())

@@ -45,6 +45,13 @@ std::optional<int> ThreadsNamed(std::string_view value)
     return threads;
 }
 
+void SayCountingThreads(std::string_view programName, int asked, int counting)
+{
+    if (counting < asked)
+        std::cerr << programName << ": the system started " << counting << " of the " << asked
+                  << " threads asked for; counting with " << counting << "\n";
+}
+
 HostSettings ReadHostSettings(std::string_view programName)
 {
     HostSettings settings;

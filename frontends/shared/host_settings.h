@@ -29,5 +29,8 @@ struct HostSettings {
 // error, after the program's name, saying what is accepted and what is used instead.
 HostSettings ReadHostSettings(std::string_view programName);
 
+// One line on standard error when fewer threads count than the settings asked for.
+void SayCountingThreads(std::string_view programName, int asked, int counting);
+
 // The thread count a MANDEL48_THREADS value asks for, or nothing when it is not a number in range.
 std::optional<int> ThreadsNamed(std::string_view value);

@@ -19,8 +19,7 @@ struct CacheTest : testing::Test {
     void Store(uint64_t scale, int16_t column, int16_t row, int16_t count)
     {
         const uint64_t key = CountKey(scale, column, row);
-        if (StoreCount(*cache, key, FindCount(*cache, key), count))
-            cache->used.fetch_add(1);
+        StoreCount(*cache, key, FindCount(*cache, key), count);
     }
 
     bool Has(uint64_t scale, int16_t column, int16_t row)
@@ -60,7 +59,7 @@ TEST_F(CacheTest, ANewScaleWithNoFreeNameEmptiesTheCache)
     Store(kCacheScales, 5, 5, 9);
     EXPECT_EQ(NameScale(*cache, Scale(1000)), 1u) << "names start again";
     EXPECT_FALSE(Has(kCacheScales, 5, 5));
-    EXPECT_EQ(cache->used.load(), 0);
+    EXPECT_EQ(cache->used, 0);
     EXPECT_NE(NameScale(*cache, Scale(1)), 1u) << "the old scales are forgotten";
 }
 
@@ -71,11 +70,11 @@ TEST_F(CacheTest, MoreThanHalfFullIsEmptiedWhenAPictureStarts)
     for (int16_t column = -160; stored <= kCacheEntries / 2; ++column)
         for (int16_t row = 0; row < 2048 && stored <= kCacheEntries / 2; ++row, ++stored)
             Store(scale, column, row, 1);
-    EXPECT_EQ(cache->used.load(), kCacheEntries / 2 + 1);
+    EXPECT_EQ(cache->used, kCacheEntries / 2 + 1);
     EXPECT_TRUE(Has(scale, -160, 0));
     EXPECT_EQ(NameScale(*cache, Scale(100)), 1u);
     EXPECT_FALSE(Has(scale, -160, 0));
-    EXPECT_EQ(cache->used.load(), 0);
+    EXPECT_EQ(cache->used, 0);
 }
 
 TEST_F(CacheTest, HalfFullIsKept)

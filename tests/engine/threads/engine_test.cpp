@@ -9,10 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -212,6 +215,62 @@ TEST(EngineSession, EveryPictureOfASessionMatchesAndRepeatsCountNothing)
                 EXPECT_EQ(SamplesCounted(*run.engine), countedBefore) << "a view seen before is in the cache";
             }
         }
+    }
+}
+
+// Pans carry the last picture's counts across: every direction, a row pan that mirrors rows, jumps
+// past the 16-bit wrap, a pan after a picture stopped early, and back to where counts are cached.
+TEST(EngineSession, PansKeepWhatTheLastPictureCounted)
+{
+    struct Pan {
+        int32_t dx;
+        int32_t dy;
+        int blocks;
+    };
+    const Pan pans[] = {{50, 0, kComplete},  {0, 50, kComplete},  {-50, 0, 900},       {-50, 0, kComplete},
+                        {0, -50, kComplete}, {0, -73, kComplete}, {7, 199, kComplete}, {32700, 0, kComplete},
+                        {200, 0, kComplete}, {0, 32750, 300},     {0, 30, kComplete},  {-32900, -32780, kComplete},
+                        {320, 0, kComplete}, {-320, 0, kComplete}};
+    for (const int threads : {1, 2, 8}) {
+        EngineOnMachine run(threads);
+        auto expected = std::make_unique<FrameBuffer>();
+        ViewState view = MakeView({"", 2, 0, -100, 20, 700});
+        run.Render(view, 700, kComplete);
+        RenderStraightforward(*expected, view, 700, kComplete);
+        for (const Pan& pan : pans) {
+            SCOPED_TRACE("pan by " + std::to_string(pan.dx) + ", " + std::to_string(pan.dy) + " on " +
+                         std::to_string(threads) + " threads");
+            PanBy(view, pan.dx, pan.dy);
+            run.Render(view, 700, pan.blocks);
+            RenderStraightforward(*expected, view, 700, pan.blocks);
+            ExpectSameWindow(run.machine->graphics, *expected);
+        }
+    }
+}
+
+// With no worker started (the system would start none) or only some, the renderer draws the same
+// window with those it has.
+TEST(EngineThreads, DrawsWithTheWorkersThatStarted)
+{
+    static int startable = 0;
+    const StartThread refuseAfter = [](std::function<void()> work) {
+        if (startable-- <= 0)
+            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        return std::thread(std::move(work));
+    };
+    const ViewState view = MakeView({"", 6, 0, 2384, -320, 600});
+    auto expected = std::make_unique<FrameBuffer>();
+    RenderStraightforward(*expected, view, 600, kComplete);
+    for (const int started : {0, 1, 3}) {
+        SCOPED_TRACE(std::to_string(started) + " of 7 workers started");
+        startable = started;
+        auto machine = std::make_unique<Machine>();
+        Platform platform{*machine};
+        const SampleEngineOwner engine = StartSampleEngine(8, refuseAfter);
+        EXPECT_EQ(CountingThreads(*engine), started + 1);
+        AlwaysWakeWorkers(*engine);
+        RenderPicture(platform, *engine, view, 600);
+        ExpectSameWindow(machine->graphics, *expected);
     }
 }
 

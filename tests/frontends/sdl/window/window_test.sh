@@ -60,12 +60,14 @@ wait_viewer
 [ "$status" -eq 0 ] || fail "Escape: exit $status, expected 0"
 ! kill -0 "$pid" 2>/dev/null || fail "the viewer is still running after Escape"
 
-# Run 2: the window closed while pictures are drawn. A picture takes well under a second, so zooms
-# keep coming, each stopping the picture in progress and starting a new one from a cleared frame.
+# Run 2: the window closed while pictures are drawn. Zooms into the seahorse valley keep coming, each
+# a new scale, so nothing is known of it yet: each stops the picture in progress and starts a new one
+# from a cleared frame (zooms back out would come from the count cache at once).
 start_viewer close
 xdotool type --delay 30 32767
 xdotool key Return
-xdotool type --delay 15 "$(printf '+-%.0s' $(seq 200))" &
+xdotool type --delay 15 "$(printf '6%.0s' $(seq 48))$(printf '8%.0s' $(seq 6))"
+xdotool type --delay 60 "$(printf '+%.0s' $(seq 60))" &
 typist=$!
 sleep 0.5
 expect_drawing close "closing the window" "$work/deep/0001.png" "$work/deep/0002.png"
