@@ -309,14 +309,14 @@ void SampleEngineEnd::operator()(SampleEngine* engine) const
     delete engine;
 }
 
-SampleEngineOwner StartSampleEngine(int threads, StartThread start)
+SampleEngineOwner StartSampleEngine(int threads, LaneKernel lanes, StartThread start)
 {
     SampleEngineOwner owner{new SampleEngine};
     SampleEngine& engine = *owner;
     engine.order = SampleOrder();
     AllocateCountCache(engine.cache);
     AllocateSampleTable(engine.table);
-    engine.lanes = VectorLaneKernel();
+    engine.lanes = lanes;
     engine.figures = std::vector<ThreadFigures>(static_cast<size_t>(std::max(threads, 1)));
     engine.workers.reserve(engine.figures.size() - 1);
     for (size_t worker = 1; worker < engine.figures.size(); ++worker) {

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "core/view.h"
+#include "engine/lanes.h"
 #include "platform/platform.h"
 
 struct SampleEngine;
@@ -29,10 +30,10 @@ using SampleEngineOwner = std::unique_ptr<SampleEngine, SampleEngineEnd>;
 using StartThread = std::thread (*)(std::function<void()> work);
 
 // Allocates everything and starts threads - 1 workers, or as many as the system lets it start (down
-// to none); with none the renderer counts every sample itself. Where the processor has a vector
-// kernel, the workers and the renderer count on its lanes (the renderer on lanes it keeps filled with
-// the samples it takes next); otherwise a sample is counted alone.
-SampleEngineOwner StartSampleEngine(int threads, StartThread start = nullptr);
+// to none); with none the renderer counts every sample itself. With a vector kernel (by default the
+// one this processor runs), the workers and the renderer count on its lanes (the renderer on lanes it
+// keeps filled with the samples it takes next); otherwise (nullptr) a sample is counted alone.
+SampleEngineOwner StartSampleEngine(int threads, LaneKernel lanes = VectorLaneKernel(), StartThread start = nullptr);
 
 // The threads that count: the renderer and the workers that started.
 int CountingThreads(const SampleEngine& engine);

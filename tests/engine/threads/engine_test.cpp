@@ -266,7 +266,7 @@ TEST(EngineThreads, DrawsWithTheWorkersThatStarted)
         startable = started;
         auto machine = std::make_unique<Machine>();
         Platform platform{*machine};
-        const SampleEngineOwner engine = StartSampleEngine(8, refuseAfter);
+        const SampleEngineOwner engine = StartSampleEngine(8, VectorLaneKernel(), refuseAfter);
         EXPECT_EQ(CountingThreads(*engine), started + 1);
         AlwaysWakeWorkers(*engine);
         RenderPicture(platform, *engine, view, 600);

@@ -20,6 +20,8 @@
 namespace {
 
 constexpr auto kHangBound = std::chrono::seconds(150);
+// Sanitizer builds, which run them about twenty times slower, take a tenth of the pictures.
+constexpr int kPictures = 400 / MANDEL48_STRESS_DIVISOR;
 
 // Ends the process with a message unless disarmed within the bound: a hung thread cannot be joined.
 class Watchdog {
@@ -64,9 +66,9 @@ TEST(EngineWait, HundredsOfShortPicturesOnTwoThreadsNeverHang)
     ResetView(view);
     // A new limit is a new scale for the count cache, so every picture counts all its samples; the
     // limits stay low, so each sample is short and the renderer meets the workers' claims often.
-    for (int picture = 0; picture < 400; ++picture)
+    for (int picture = 0; picture < kPictures; ++picture)
         RenderPicture(platform, *engine, view, static_cast<int16_t>(2 + picture % 100));
-    EXPECT_GT(SamplesCounted(*engine), 400 * 30000);
+    EXPECT_GT(SamplesCounted(*engine), kPictures * 30000);
 }
 
 }  // namespace
