@@ -1,8 +1,10 @@
 // Complete pictures drawn the straightforward way (every sample of every pass counted by EscapeCount)
 // and through the sample engine, side by side: the default view at limits 100, 1000 and 32767, a
-// boundary view six zooms deep at 32767, and ten pans in a row after a complete picture at 32767.
-// One benchmark iteration is one picture; the engine starts with an empty cache for each (its start
-// is not timed) except in the pan benchmark, where the pans reuse the first picture's counts. The
+// boundary view six zooms deep at 32767 (on 1, 2, 4, 8 and all threads), ten pans in a row after a
+// complete picture at 32767, and 400 pans at limit 100 (cheap pictures, most samples known). One
+// benchmark iteration is one picture; the engine starts with an empty cache for each (its start is
+// not timed) except in the pan benchmarks, where the pans reuse the first picture's counts. Rows
+// with threads give wall time and the whole process's CPU time, so idle or spinning workers show. The
 // kernel benchmarks give exact iterations per second on one thread, scalar and on the vector lanes:
 // over the points of the boundary view that escape, so every iteration counted was run.
 
@@ -11,6 +13,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/escape_count.h"
@@ -82,8 +85,33 @@ void EnginePans(benchmark::State& state)
     }
     state.counters["threads"] = threads;
     state.counters["per pan"] =
-        benchmark::Counter(10.0 * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        benchmark::Counter(10.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// A complete picture at limit 100 (not timed), then 400 pans of 50 pixels to the right, each drawn
+// completely: pictures whose samples are mostly known.
+void EngineCheapPans(benchmark::State& state)
+{
+    constexpr int kPans = 400;
+    const auto threads = static_cast<int>(state.range(0));
+    Screen screen;
+    for (auto _ : state) {
+        state.PauseTiming();
+        SampleEngineOwner engine = StartSampleEngine(threads);
+        ViewState view = MakeView(kDefault);
+        RenderPicture(screen.platform, *engine, view, 100);
+        state.ResumeTiming();
+        for (int pan = 0; pan < kPans; ++pan) {
+            PanBy(view, 50, 0);
+            RenderPicture(screen.platform, *engine, view, 100);
+        }
+        state.PauseTiming();
+        engine.reset();
+        state.ResumeTiming();
+    }
+    state.counters["threads"] = threads;
+    state.counters["per pan"] =
+        benchmark::Counter(kPans, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // The points of the boundary view that escape (every other column and row).
@@ -150,17 +178,27 @@ void LaneKernel(benchmark::State& state)
         static_cast<double>(tally.scalarIterations) / static_cast<double>(tally.iterations);
 }
 
-std::string ProcessorName()
+// The value of the first line of /proc/cpuinfo that starts with the key.
+std::string ProcessorLine(std::string_view key)
 {
     std::ifstream info("/proc/cpuinfo");
     for (std::string line; std::getline(info, line);)
-        if (line.rfind("model name", 0) == 0)
+        if (line.rfind(key, 0) == 0)
             return line.substr(line.find(':') + 2);
     return "unknown";
 }
 
+std::string ProcessorName() { return ProcessorLine("model name"); }
+
+bool ProcessorHas(std::string_view flag)
+{
+    const std::string flags = " " + ProcessorLine("flags") + " ";
+    return flags.find(" " + std::string(flag) + " ") != std::string::npos;
+}
+
 const bool kContext = [] {
     benchmark::AddCustomContext("processor", ProcessorName());
+    benchmark::AddCustomContext("processor has AVX-512F", ProcessorHas("avx512f") ? "yes" : "no");
     benchmark::AddCustomContext("engine threads (MANDEL48_THREADS or one per core)",
                                 std::to_string(ReadHostSettings("mandel48-bench").threads));
     return true;
@@ -175,14 +213,25 @@ BENCHMARK_CAPTURE(Straightforward, Default, kDefault)
     ->Iterations(1);
 BENCHMARK_CAPTURE(Engine, Default, kDefault)
     ->ArgsProduct({{100, 1000, 32767}, {1, kAllThreads}})
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Straightforward, Default, kDefault)->Arg(32767)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(Engine, Boundary, kBoundary)
-    ->ArgsProduct({{32767}, {1, kAllThreads}})
+    ->ArgsProduct({{32767}, {1, 2, 4, 8, kAllThreads}})
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+    ->Iterations(3);
 BENCHMARK_CAPTURE(Straightforward, Boundary, kBoundary)->Arg(32767)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(EnginePans)->Arg(1)->Arg(kAllThreads)->Unit(benchmark::kMillisecond);
+BENCHMARK(EngineCheapPans)
+    ->Arg(1)
+    ->Arg(kAllThreads)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(FastKernel)->Unit(benchmark::kMillisecond);
 BENCHMARK(LaneKernel)->Unit(benchmark::kMillisecond);
 
