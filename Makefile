@@ -38,7 +38,8 @@ bench-reference: build
 # manifest is kept apart from the build's own, which the install and package tests rewrite.
 install: build
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
-	@cp $(BUILD)/install_manifest.txt $(BUILD)/installed-files.txt
+	@cp $(BUILD)/install_manifest.txt $(BUILD)/installed-files.txt.tmp && \
+	  mv $(BUILD)/installed-files.txt.tmp $(BUILD)/installed-files.txt
 
 uninstall:
 	@DESTDIR="$(DESTDIR)" cmake -DMANIFEST=$(BUILD)/installed-files.txt -P dist/uninstall.cmake

@@ -17,6 +17,7 @@
 #include "frontends/shared/key_script.h"
 #include "frontends/shared/monitor.h"
 #include "frontends/shared/movie.h"
+#include "frontends/shared/numbered_files.h"
 #include "frontends/shared/png_file.h"
 #include "frontends/shared/scripted_keyboard.h"
 #include "frontends/shared/whole_file.h"
@@ -38,6 +39,7 @@ constexpr char kHelp[] =
     "  --keys SCRIPT       the keys to type, e.g. '300{Enter}' ({Esc}, {Home}, {F1}, {after N}, ...)\n"
     "  --keys-file FILE    the keys from a file, where a line end is Enter\n"
     "  --shots DIR         write DIR/0001.png, DIR/0002.png, ... as each picture is finished or stopped\n"
+    "                      (after the highest number already in DIR)\n"
     "  --shots-scale 5x6   also write DIR/0001-5x6.png, ...: 1600 by 1200, each pixel a 5 by 6 block\n"
     "  --movie FILE.gif    write the drawing as an animated GIF: a frame at the start of each picture,\n"
     "                      after each pass and where a key stopped it\n"
@@ -72,16 +74,17 @@ struct Options {
 struct ValueOption {
     std::string_view name;
     std::optional<std::string> Options::*value;
+    bool path = false;  // an empty one would name the current directory, or nothing
 };
 
 constexpr ValueOption kValueOptions[] = {
     {"--keys", &Options::keys},
-    {"--keys-file", &Options::keysFile},
-    {"--shots", &Options::shotsDirectory},
+    {"--keys-file", &Options::keysFile, true},
+    {"--shots", &Options::shotsDirectory, true},
     {"--shots-scale", &Options::shotsScale},
-    {"--movie", &Options::movie},
-    {"--window-dump", &Options::windowDump},
-    {"--screen-dump", &Options::screenDump},
+    {"--movie", &Options::movie, true},
+    {"--window-dump", &Options::windowDump, true},
+    {"--screen-dump", &Options::screenDump, true},
 };
 
 bool Refuse(const std::string& message)
@@ -113,6 +116,8 @@ bool ParseArguments(int argc, char** argv, Options& options)
         if (value)
             return Refuse(std::string{argument} + " given twice");
         value = argv[++i];
+        if (option->path && value->empty())
+            return Refuse(std::string{argument} + " needs a path, not an empty one");
     }
     if (options.keys && options.keysFile)
         return Refuse("--keys and --keys-file: give one script, not both");
@@ -166,11 +171,12 @@ bool WriteFile(const std::string& path, const std::string& contents)
     return Written(path, WriteWholeFile(path, contents));
 }
 
-// Writes DIR/0001.png, DIR/0002.png, ... as pictures come, and with a scale DIR/0001-5x6.png, ...
+// Writes DIR/0001.png, DIR/0002.png, ... as pictures come, and with a scale DIR/0001-5x6.png, ...; in a
+// directory of an earlier run, after its highest number.
 struct ShotWriter {
     std::string directory;
     PixelBlock scale;
-    int shots = 0;
+    int next = 1;
     bool failed = false;
 
     void Write(const std::string& name, const Machine& machine, PixelBlock block)
@@ -181,14 +187,29 @@ struct ShotWriter {
 
     void operator()(const Machine& machine)
     {
-        char name[32];
-        std::snprintf(name, sizeof name, "%04d", ++shots);
-        Write(std::string{name} + ".png", machine, {});
-        if (scale != PixelBlock{})
-            Write(std::string{name} + "-" + std::to_string(scale.width) + "x" + std::to_string(scale.height) + ".png",
-                  machine, scale);
+        const int number = next++;
+        Write(NumberedName("", number, ".png"), machine, {});
+        if (scale == PixelBlock{})
+            return;
+        const std::string scaled = "-" + std::to_string(scale.width) + "x" + std::to_string(scale.height) + ".png";
+        Write(NumberedName("", number, scaled), machine, scale);
     }
 };
+
+// The directory made when missing and read for the numbers already there; nothing, with a line on
+// standard error, before anything runs, when it cannot be.
+std::optional<ShotWriter> OpenShots(const std::string& directory, PixelBlock scale)
+{
+    std::error_code error;
+    std::filesystem::create_directories(directory, error);
+    NextNumber next = NumberAfterHighest(directory, "", ".png");
+    if (next.failure) {
+        std::cerr << "mandel48-headless: cannot write shots in " << directory << ": "
+                  << (error ? error.message() : *next.failure) << "\n";
+        return std::nullopt;
+    }
+    return ShotWriter{directory, scale, next.number};
+}
 
 }  // namespace
 
@@ -219,9 +240,9 @@ int main(int argc, char** argv)
 
     std::optional<ShotWriter> shots;
     if (options.shotsDirectory) {
-        std::error_code error;
-        std::filesystem::create_directories(*options.shotsDirectory, error);
-        shots = ShotWriter{*options.shotsDirectory, PixelBlockNamed(options.shotsScale.value_or("1")).value()};
+        shots = OpenShots(*options.shotsDirectory, PixelBlockNamed(options.shotsScale.value_or("1")).value());
+        if (!shots)
+            return kOutputError;
     }
     std::optional<PassMovie> movie;
     if (options.movie)

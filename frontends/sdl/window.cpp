@@ -23,6 +23,7 @@
 #include "frontends/shared/key_record.h"
 #include "frontends/shared/monitor.h"
 #include "frontends/shared/movie.h"
+#include "frontends/shared/numbered_files.h"
 #include "frontends/shared/png_file.h"
 #include "frontends/shared/screen_shape.h"
 #include "frontends/shared/sharp_scale.h"
@@ -32,6 +33,8 @@
 namespace {
 
 constexpr int kNoDisplay = 1;
+
+constexpr std::string_view kShotPrefix = "mandel48-";
 
 // The display's refresh when it does not say.
 constexpr int kUsualRefreshHz = 60;
@@ -247,19 +250,21 @@ void PresentFrame(Viewer& viewer, const Machine& display, BlinkPhase phase)
     SDL_RenderPresent(viewer.screen.renderer);
 }
 
-// The next mandel48-NNNN.png (or .gif) that does not exist yet, without its extension.
-std::filesystem::path NextFreePath(const Viewer& viewer, int& number, const char* extension)
+// The next mandel48-NNNN with the extension (".png" or ".gif") after the highest there and after this
+// session's last, without its extension; nothing, with a line on standard error, when the directory
+// cannot be read.
+std::optional<std::string> NextFreePath(const Viewer& viewer, int& number, std::string_view extension)
 {
     const std::optional<std::string>& shots = viewer.settings.shots;
-    std::filesystem::path directory = shots && !shots->empty() ? *shots : ".";
-    for (;; ++number) {
-        char name[32];
-        std::snprintf(name, sizeof name, "mandel48-%04d", number);
-        std::filesystem::path path = directory / name;
-        std::error_code error;
-        if (!std::filesystem::exists(path.string() + extension, error) && !error)
-            return path;
+    const std::string directory = shots && !shots->empty() ? *shots : ".";
+    NextNumber next = NumberAfterHighest(directory, kShotPrefix, extension);
+    if (next.failure) {
+        std::fprintf(stderr, "mandel48: cannot save a %s in %s: %s\n", extension == ".gif" ? "movie" : "screenshot",
+                     directory.c_str(), next.failure->c_str());
+        return std::nullopt;
     }
+    number = std::max(number, next.number);
+    return (std::filesystem::path{directory} / NumberedName(kShotPrefix, number++, "")).string();
 }
 
 void ReportWritten(const std::string& path, const PngWritten& written)
@@ -274,7 +279,10 @@ void ReportWritten(const std::string& path, const PngWritten& written)
 // its 1600 by 1200 copy. Text mode: the screen as drawn, without the cursor.
 void SaveScreenshot(Viewer& viewer)
 {
-    const std::string stem = NextFreePath(viewer, viewer.nextShot, ".png").string();
+    const std::optional<std::string> chosen = NextFreePath(viewer, viewer.nextShot, ".png");
+    if (!chosen)
+        return;
+    const std::string& stem = *chosen;
     const std::string path = stem + ".png";
     if (!InGraphicsMode(viewer.machine)) {
         DrawTextScreen(viewer.machine, {false, true}, viewer.textRgb);
@@ -294,8 +302,10 @@ void SaveScreenshot(Viewer& viewer)
 void StartOrStopMovie(Viewer& viewer)
 {
     if (!viewer.recording) {
-        viewer.recording = Recording{StartMovie(), NextFreePath(viewer, viewer.nextMovie, ".gif").string() + ".gif"};
-        ++viewer.nextMovie;
+        const std::optional<std::string> stem = NextFreePath(viewer, viewer.nextMovie, ".gif");
+        if (!stem)
+            return;
+        viewer.recording = Recording{StartMovie(), *stem + ".gif"};
         RecordFrame(viewer, viewer.machine);
         std::fprintf(stderr, "mandel48: recording %s\n", viewer.recording->path.c_str());
         const std::string title = "mandel48: recording " + viewer.recording->path;
@@ -327,8 +337,8 @@ void HandOver(Viewer& viewer, KeyEntry key, bool ctrlBreak)
     KeyArrival arrival = ctrlBreak ? PressCtrlBreak(viewer.machine) : TypeKey(viewer.machine, key);
     if (!arrival.queued)
         RingBell(viewer.bell, SDL_GetTicks64());
-    if (viewer.recorder)
-        RecordKey(*viewer.recorder, key, ctrlBreak, arrival);
+    if (viewer.recorder && RecordKey(*viewer.recorder, key, ctrlBreak, arrival))
+        SDL_SetWindowTitle(viewer.screen.window, "mandel48: key recording stopped");
 }
 
 // The program writes the bell character: the beep.

@@ -1,13 +1,40 @@
 #include "frontends/shared/key_record.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "frontends/shared/whole_file.h"
 
 namespace {
 
+void StopRecording(KeyRecorder& recorder, const std::string& reason)
+{
+    if (recorder.file != nullptr)
+        std::fclose(recorder.file);
+    recorder.file = nullptr;
+    recorder.failure = reason;
+    std::fprintf(stderr,
+                 "mandel48: MANDEL48_RECORD: cannot write %s: %s; recording stopped, the keys before are kept\n",
+                 recorder.path.c_str(), reason.c_str());
+}
+
 void Write(KeyRecorder& recorder, const std::string& text)
 {
-    std::fputs(text.c_str(), recorder.file);
-    std::fflush(recorder.file);
+    if (std::fputs(text.c_str(), recorder.file) < 0 || std::fflush(recorder.file) != 0)
+        StopRecording(recorder, std::strerror(errno));
+}
+
+// The session again from its start: a break took the place of keys already written.
+void Rewrite(KeyRecorder& recorder)
+{
+    std::fclose(recorder.file);
+    recorder.file = nullptr;
+    if (auto failure = WriteWholeFile(recorder.path, SessionScript(recorder.session)))
+        return StopRecording(recorder, *failure);
+    recorder.file = std::fopen(recorder.path.c_str(), "ab");
+    if (recorder.file == nullptr)
+        StopRecording(recorder, std::strerror(errno));
 }
 
 }  // namespace
@@ -49,16 +76,17 @@ std::optional<KeyRecorder> OpenKeyRecorder(const std::string& path)
 {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
-        std::fprintf(stderr, "mandel48: MANDEL48_RECORD: cannot write %s; not recording\n", path.c_str());
+        std::fprintf(stderr, "mandel48: MANDEL48_RECORD: cannot write %s: %s; not recording\n", path.c_str(),
+                     std::strerror(errno));
         return std::nullopt;
     }
     return KeyRecorder{path, file, {}};
 }
 
-void RecordKey(KeyRecorder& recorder, KeyEntry key, bool ctrlBreak, KeyArrival arrival)
+bool RecordKey(KeyRecorder& recorder, KeyEntry key, bool ctrlBreak, KeyArrival arrival)
 {
     if (recorder.file == nullptr)
-        return;
+        return false;
     switch (AddToSession(recorder.session, key, ctrlBreak, arrival)) {
     case SessionChange::None:
         break;
@@ -66,16 +94,20 @@ void RecordKey(KeyRecorder& recorder, KeyEntry key, bool ctrlBreak, KeyArrival a
         Write(recorder, ScriptKeyText(recorder.session.back()).value_or(""));
         break;
     case SessionChange::Replaced:
-        recorder.file = std::freopen(recorder.path.c_str(), "wb", recorder.file);
-        if (recorder.file != nullptr)
-            Write(recorder, SessionScript(recorder.session));
+        Rewrite(recorder);
         break;
     }
+    return recorder.file == nullptr;
 }
 
 void CloseKeyRecorder(KeyRecorder& recorder)
 {
-    if (recorder.file != nullptr)
-        std::fclose(recorder.file);
+    if (recorder.file == nullptr)
+        return;
+    const bool closed = std::fclose(recorder.file) == 0;
     recorder.file = nullptr;
+    if (!closed)
+        return StopRecording(recorder, std::strerror(errno));
+    if (auto failure = WriteWholeFile(recorder.path, SessionScript(recorder.session)))
+        StopRecording(recorder, *failure);
 }

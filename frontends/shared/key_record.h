@@ -30,14 +30,18 @@ std::string SessionScript(const std::vector<ScriptKey>& session);
 
 struct KeyRecorder {
     std::string path;
-    std::FILE* file = nullptr;
+    std::FILE* file = nullptr;  // the keys so far, each added as it comes; none once recording stopped
     std::vector<ScriptKey> session;
+    std::optional<std::string> failure = std::nullopt;  // why recording stopped
 };
 
 // Nothing, with a line on standard error, when the file cannot be written.
 std::optional<KeyRecorder> OpenKeyRecorder(const std::string& path);
 
-// Written at once, so that the script is whole however the viewer ends.
-void RecordKey(KeyRecorder& recorder, KeyEntry key, bool ctrlBreak, KeyArrival arrival);
+// Written at once, so that the script is whole however the viewer ends. A write that fails (a full
+// disk) stops the recording, with one line on standard error, and the file keeps the keys written
+// before; true for the key that stopped it, so that the window can say so too.
+bool RecordKey(KeyRecorder& recorder, KeyEntry key, bool ctrlBreak, KeyArrival arrival);
 
+// Closes the file and, unless recording stopped, writes the session whole in its final form.
 void CloseKeyRecorder(KeyRecorder& recorder);

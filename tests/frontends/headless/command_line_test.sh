@@ -102,6 +102,35 @@ grep -q 'MIT licence' "$work/out" && grep -q 'SIL Open Font License' "$work/out"
 expect_status 4 "unwritable dump" "$headless" --keys '{Esc}' --window-dump "$work/none/window"
 grep -qF "$work/none/window: No such file or directory" "$work/err" || fail "unwritable dump: $(cat "$work/err")"
 
+# An empty path names no file (and would put shots in the current directory).
+mkdir -p "$work/empty"
+for option in --keys-file --shots --movie --window-dump --screen-dump; do
+    expect_status 2 "$option ''" env -C "$work/empty" "$headless" --keys '{Esc}' "$option" ''
+    grep -qF -- "$option needs a path, not an empty one" "$work/err" || fail "$option '': $(cat "$work/err")"
+    [ -z "$(ls -A "$work/empty")" ] || fail "$option '' wrote into the current directory: $(ls "$work/empty")"
+done
+
+# A shots directory that cannot be used is named with the reason before anything runs.
+ln -s loop "$work/loop"
+long="$work/$(printf 'd%.0s' $(seq 300))"
+for bad in "$work/loop|Too many levels of symbolic links" "$work/keys|Not a directory" \
+    "$long|File name too long"; do
+    directory=${bad%%|*}
+    expect_status 4 "--shots $(basename "$directory" | cut -c1-20)" "$headless" --keys '100{Enter}' --shots "$directory"
+    grep -qF "cannot write shots in $directory: ${bad#*|}" "$work/err" || fail "--shots $directory: $(cat "$work/err")"
+    [ ! -s "$work/out" ] || fail "--shots $directory: the program ran"
+done
+
+# A shots directory used before: the new run's shots follow the highest number there, the old ones stay.
+mkdir -p "$work/reused"
+printf old >"$work/reused/0002.png"
+printf old >"$work/reused/0007-5x6.png"
+expect_status 3 "a reused shots directory" "$headless" --keys '100{Enter}+' --shots "$work/reused"
+[ "$(cd "$work/reused" && ls | tr '\n' ' ')" = "0002.png 0007-5x6.png 0008.png 0009.png " ] ||
+    fail "reused shots directory: $(ls "$work/reused")"
+[ "$(cat "$work/reused/0002.png")" = old ] || fail "an earlier run's shot was written over"
+cmp -s "$work/reused/0008.png" "$work/shots/0001.png" || fail "the reused directory's first shot is not the picture"
+
 # Pictures say they are 4:3; the blown-up copy has square pixels and 5 by 6 blocks; the movie is a GIF.
 # png_facts prints width, height and the pHYs chunk's pixels per unit across and down.
 png_facts() {

@@ -1,6 +1,11 @@
 #include "frontends/shared/key_record.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -41,6 +46,61 @@ TEST(KeyRecord, CtrlBreakTakesThePlaceOfTheKeysStillWaiting)
     std::vector<ScriptKey> alone{{{'1', 0}}};
     EXPECT_EQ(AddToSession(alone, {}, true, {true, false, 0, 12}), SessionChange::Appended);
     EXPECT_EQ(SessionScript(alone), "1{after 12}{Ctrl-Break}");
+}
+
+constexpr KeyArrival kWaited{true, true, 0, 0};
+
+std::string Contents(const std::filesystem::path& path)
+{
+    std::ifstream file{path, std::ios::binary};
+    return {std::istreambuf_iterator<char>{file}, {}};
+}
+
+// A write that fails stops the recording once, with its reason, and nothing after it is tried.
+TEST(KeyRecord, AFullDiskStopsTheRecordingOnceAndSaysWhy)
+{
+    auto recorder = OpenKeyRecorder("/dev/full");
+    ASSERT_TRUE(recorder);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(RecordKey(*recorder, {'1', 0}, false, kWaited));
+    EXPECT_FALSE(RecordKey(*recorder, {'2', 0}, false, kWaited));
+    CloseKeyRecorder(*recorder);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said,
+              "mandel48: MANDEL48_RECORD: cannot write /dev/full: No space left on device; recording stopped, the "
+              "keys before are kept\n");
+    EXPECT_EQ(recorder->failure, "No space left on device");
+}
+
+// The keys written before the failure stay in the file, a script that replays them; the final form
+// written at the end of a session that went well is the session whole.
+TEST(KeyRecord, TheKeysBeforeAFailureAreKept)
+{
+    const auto path = std::filesystem::temp_directory_path() / ("m48_record_" + std::to_string(::getpid()));
+    auto recorder = OpenKeyRecorder(path.string());
+    ASSERT_TRUE(recorder);
+    RecordKey(*recorder, {'1', 0}, false, kWaited);
+    RecordKey(*recorder, {'0', 0}, false, kWaited);
+    EXPECT_EQ(Contents(path), "10");
+    std::fclose(recorder->file);
+    recorder->file = std::fopen("/dev/full", "wb");  // the disk fills up
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(RecordKey(*recorder, {'0', 0}, false, kWaited));
+    CloseKeyRecorder(*recorder);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Contents(path), "10");
+
+    auto again = OpenKeyRecorder(path.string());
+    ASSERT_TRUE(again);
+    for (char key : std::string{"300"})
+        RecordKey(*again, {static_cast<uint8_t>(key), 0}, false, kWaited);
+    RecordKey(*again, {}, true, {true, false, 2, 0});
+    CloseKeyRecorder(*again);
+    EXPECT_EQ(Contents(path), "3{Ctrl-Break}");  // the break took the place of the two keys waiting
+    EXPECT_EQ(again->failure, std::nullopt);
+    for (const auto& entry : std::filesystem::directory_iterator{path.parent_path()})
+        EXPECT_FALSE(entry.path().filename().string().starts_with(path.filename().string() + ".tmp"));
+    std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -93,5 +93,48 @@ kill -TERM "$viewer_pid"
 wait_viewer
 [ "$status" -eq 255 ] || fail "SIGTERM after a picture: exit $status, expected 255"
 
+# Run 5: PrintScreen into a directory that cannot be read says so in one line, and the viewer goes on
+# (Escape ends it). Root enters every directory, so that case runs as nobody.
+ln -s loop "$work/loop"
+printf x >"$work/file"
+mkdir -m 000 "$work/locked"
+as_nobody=()
+[ "$(id -u)" -eq 0 ] && as_nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+bad_shots=(
+    "shots-loop|$work/loop|Too many levels of symbolic links"
+    "shots-file|$work/file|Not a directory"
+    "shots-long|$work/$(printf 'd%.0s' $(seq 300))|File name too long"
+    "shots-locked|$work/locked|Permission denied"
+)
+for case in "${bad_shots[@]}"; do
+    IFS='|' read -r run directory reason <<<"$case"
+    prefix=()
+    [ "$run" = shots-locked ] && prefix=("${as_nobody[@]}")
+    start_viewer "$run" MANDEL48_SHOTS="$directory" "${prefix[@]}"
+    xdotool type --delay 30 100
+    xdotool key Return Print
+    expected="mandel48: cannot save a screenshot in $directory: $reason"
+    for _ in $(seq 50); do grep -qxF "$expected" "$work/$run.err" && break; sleep 0.1; done
+    grep -qxF "$expected" "$work/$run.err" || fail "PrintScreen into $run: $(head -c 300 "$work/$run.err")"
+    [ "$(grep -c 'screenshot' "$work/$run.err")" -eq 1 ] || fail "PrintScreen into $run: more than one line"
+    xdotool key Escape
+    wait_viewer
+    [ "$status" -eq 0 ] || fail "PrintScreen into $run: the viewer did not go on to end with Escape (exit $status): $(head -c 300 "$work/$run.err")"
+done
+
+# Run 6: a recording onto a full disk stops, said once on standard error and in the window's title; the
+# viewer goes on.
+start_viewer record-full MANDEL48_RECORD=/dev/full
+xdotool type --delay 30 100
+xdotool key Return
+for _ in $(seq 50); do [ "$(xdotool getwindowname "$window")" = "mandel48: key recording stopped" ] && break; sleep 0.1; done
+[ "$(xdotool getwindowname "$window")" = "mandel48: key recording stopped" ] ||
+    fail "recording onto a full disk: the title is $(xdotool getwindowname "$window")"
+[ "$(grep -c 'MANDEL48_RECORD: cannot write /dev/full: No space left on device; recording stopped' \
+    "$work/record-full.err")" -eq 1 ] || fail "recording onto a full disk: $(cat "$work/record-full.err")"
+xdotool key Escape
+wait_viewer
+[ "$status" -eq 0 ] || fail "recording onto a full disk: exit $status, expected 0: $(head -c 300 "$work/record-full.err")"
+
 [ "$failures" -eq 0 ] && echo "window: all passed"
 exit $((failures > 0))
