@@ -16,8 +16,11 @@ namespace {
 constexpr int32_t kTakenAtOnce = 8;
 
 // A picture whose expected work (iterations) is below this is counted by the renderer alone: waking
-// the workers and stopping them again costs more than they would save.
-constexpr int64_t kWakeWork = 400'000;
+// the workers and stopping them again costs more than they would save. About 1.5 ms of one core on
+// eight lanes; measured on 400 pans at limit 100 (each about 10,000 new samples), where waking them
+// for every picture took 1.2 to 2.2 times the CPU time of one thread, and a threshold of 1,000,000
+// took the same CPU time and wall time as one thread.
+constexpr int64_t kWakeWork = 1'000'000;
 
 // A thread's figures, on a cache line of its own: only that thread writes them during a picture.
 struct alignas(64) ThreadFigures {
