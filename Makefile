@@ -94,12 +94,16 @@ fuzz: setup
 WEB_DIR        ?= $(abspath $(BUILD))/web
 WEB_BUILD_DIR  ?= $(abspath $(BUILD))/web-build
 EMSCRIPTEN_ENV  = NODE_PATH=/usr/share/nodejs  # where this emscripten's tools find acorn
+# Debian's giflib source, for the page's GIF encoder.
+GIFLIB_DIR     ?= $(CURDIR)/build-wasm-giflib
 define configure_wasm
-$(EMSCRIPTEN_ENV) cmake --preset wasm-$(1) -B build-wasm-$(1) -DMANDEL48_WEB_DIR=$(WEB_BUILD_DIR) $(CMAKE_ARGS) >/dev/null
+$(EMSCRIPTEN_ENV) cmake --preset wasm-$(1) -B build-wasm-$(1) -DMANDEL48_WEB_DIR=$(WEB_BUILD_DIR) \
+  -DMANDEL48_GIFLIB_SOURCE=$(GIFLIB_DIR)/giflib $(CMAKE_ARGS) >/dev/null
 endef
 
 web: build
 	@tools/setup.sh web
+	@tools/fetch_giflib.sh $(GIFLIB_DIR)
 	@$(call configure_wasm,threads)
 	@$(EMSCRIPTEN_ENV) cmake --build build-wasm-threads -j $(JOBS) --target mandel48-web
 	@$(call configure_wasm,single)
@@ -126,4 +130,4 @@ bench-web: build web
 	@MANDEL48_WEB_DIR=$(WEB_DIR) MANDEL48_HEADLESS=$(abspath $(BUILD))/bin/mandel48-headless node tests/web/benchmark.mjs
 
 clean:
-	rm -rf build build-sanitize build-thread build-fuzz build-arm64 build-wasm-threads build-wasm-single
+	rm -rf build build-sanitize build-thread build-fuzz build-arm64 build-wasm-threads build-wasm-single build-wasm-giflib

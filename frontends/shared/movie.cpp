@@ -9,10 +9,13 @@ namespace {
 
 constexpr int kLongestDelayCs = 65535;  // the format's field is 16 bits
 
+// A movie dropped unfinished has no bytes to go to (they may be gone already).
 int AppendBytes(GifFileType* gif, const GifByteType* data, int length)
 {
-    auto& bytes = *static_cast<std::vector<uint8_t>*>(gif->UserData);
-    bytes.insert(bytes.end(), data, data + length);
+    if (gif->UserData != nullptr) {
+        auto& bytes = *static_cast<std::vector<uint8_t>*>(gif->UserData);
+        bytes.insert(bytes.end(), data, data + length);
+    }
     return length;
 }
 
@@ -118,7 +121,11 @@ bool WritePending(Movie& movie, uint64_t untilMs)
 
 }  // namespace
 
-void GifEncoderCloser::operator()(GifFileType* gif) const { EGifCloseFile(gif, nullptr); }
+void GifEncoderCloser::operator()(GifFileType* gif) const
+{
+    gif->UserData = nullptr;
+    EGifCloseFile(gif, nullptr);
+}
 
 Movie StartMovie()
 {
@@ -139,7 +146,7 @@ void AddMovieFrame(Movie& movie, std::span<const uint8_t> picture, uint64_t atMs
     if (movie.failure)
         return;
     if (movie.hasPending) {
-        if (std::ranges::equal(picture, movie.pending))
+        if (std::equal(picture.begin(), picture.end(), movie.pending.begin(), movie.pending.end()))
             return;
         if (Centiseconds(atMs) < Centiseconds(movie.pendingAtMs) + kShortestFrameMs / 10) {
             movie.pending.assign(picture.begin(), picture.end());

@@ -1,28 +1,8 @@
 #include "frontends/shared/scripted_keyboard.h"
 
-#include <algorithm>
-#include <array>
 #include <utility>
 
-#include "picture/blocks.h"
-
 namespace {
-
-// One poll before each block: a pass of blocks of size s has ceil(320 / s) by ceil(200 / s) of them.
-constexpr std::array<uint64_t, 6> CountPassEndPolls()
-{
-    std::array<uint64_t, 6> polls{};
-    uint64_t blocks = 0;
-    size_t pass = 0;
-    for (int step = kFirstBlockSize; step > 1; step /= 2) {
-        polls[pass++] = blocks + 1;
-        blocks += static_cast<uint64_t>((kScreenWidth + step - 1) / step) * ((kScreenHeight + step - 1) / step);
-    }
-    polls[pass] = blocks + 1;
-    return polls;
-}
-
-constexpr std::array<uint64_t, 6> kPassEndPolls = CountPassEndPolls();
 
 void DeliverNextKey(ScriptedKeyboard& script)
 {
@@ -33,45 +13,37 @@ void DeliverNextKey(ScriptedKeyboard& script)
         TypeKey(script.machine, key.key);
 }
 
-void OnKeyPoll(ScriptedKeyboard& script)
+void OnKeyPoll(ScriptedKeyboard& script, PictureMoment moment)
 {
-    ++script.pollsSinceRead;
-    if (script.onPass && std::binary_search(kPassEndPolls.begin(), kPassEndPolls.end(), script.pollsSinceRead) &&
-        TypeAheadEmpty(script.machine) && !script.pictureReported)
+    if (moment == PictureMoment::PassDrawn && script.onPass)
         script.onPass(script.machine);
     if (script.nextKey == script.keys.size() || !TypeAheadEmpty(script.machine))
         return;
     const auto& after = script.keys[script.nextKey].afterBlocks;
-    if (after && *after + 1 == script.pollsSinceRead)
+    if (after && *after + 1 == script.watch.pollsSinceRead)
         DeliverNextKey(script);
 }
 
 // The program reads a key or idles: a picture in progress has ended, and the next key is due.
-void OnProgramWaits(ScriptedKeyboard& script, KeyboardCall call)
+void OnProgramWaits(ScriptedKeyboard& script, PictureMoment moment)
 {
-    if (script.pollsSinceRead > 0 && !script.pictureReported) {
-        script.pictureReported = true;
-        if (script.onPicture)
-            script.onPicture(script.machine);
-    }
+    if (moment == PictureMoment::PictureDrawn && script.onPicture)
+        script.onPicture(script.machine);
     if (TypeAheadEmpty(script.machine)) {
         if (script.nextKey == script.keys.size())
             throw ScriptUsedUp{};
         DeliverNextKey(script);
-    }
-    if (call == KeyboardCall::Read) {
-        script.pollsSinceRead = 0;
-        script.pictureReported = false;
     }
 }
 
 void BeforeKeyboardCall(void* context, KeyboardCall call)
 {
     auto& script = *static_cast<ScriptedKeyboard*>(context);
+    const PictureMoment moment = WatchKeyboardCall(script.watch, script.machine, call);
     if (call == KeyboardCall::Test)
-        OnKeyPoll(script);
+        OnKeyPoll(script, moment);
     else
-        OnProgramWaits(script, call);
+        OnProgramWaits(script, moment);
 }
 
 }  // namespace
@@ -92,8 +64,6 @@ int RunScripted(Machine& machine, std::vector<ScriptKey> keys, const ProgramSett
     SetKeyboardObserver(machine, {});
     return status;
 }
-
-std::span<const uint64_t> PassEndPolls() { return kPassEndPolls; }
 
 std::string WindowBytes(const Machine& machine)
 {

@@ -5,22 +5,18 @@
 // only a part of the program.
 
 #include <functional>
-#include <span>
 #include <string>
 #include <vector>
 
 #include "app/program.h"
 #include "frontends/shared/key_script.h"
+#include "frontends/shared/picture_watch.h"
 #include "machine/machine.h"
 
 inline constexpr int kScriptUsedUp = 3;  // no end of the program itself uses 3
 
 // Called each time a picture has been drawn (completely or until a key stopped it).
 using PictureSink = std::function<void(const Machine& machine)>;
-
-// The block polls at which a picture's passes have all their blocks drawn: before the first block,
-// after the 50-pixel pass, ..., after the 3-pixel pass (the last pass ends with the picture).
-std::span<const uint64_t> PassEndPolls();
 
 // Thrown out of a keyboard service when the program waits for a key after the script's last one.
 struct ScriptUsedUp {};
@@ -34,8 +30,7 @@ struct ScriptedKeyboard {
     PictureSink onPass =
         nullptr;  // before a picture's first block and after each pass but its last, while no key waits
     size_t nextKey = 0;
-    uint64_t pollsSinceRead = 0;  // the renderer asks once per block, the main loop while it waits
-    bool pictureReported = false;
+    PictureWatch watch{};
 };
 
 // Sets the machine's keyboard observer to follow the script; the script must outlive the run.

@@ -15,6 +15,9 @@
   const SERVICE_WORKER_WAIT_MS = 3000;
   const KEY_TEXT_BYTES = 64;  // as web_main.cpp keeps them
   const HINT_SEEN = 'mandel48-hint-seen';
+  const LINK_VERSION = 1;  // #v=1&keys=...; a link without v is the first form, #keys=...
+  const MOVIE_RECORDING = 1;
+  const MOVIE_DONE = 2;
 
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', { alpha: false });
@@ -34,6 +37,12 @@
   let wasm = null;
   let image = null;
   let shownKind = 0;
+  // The screen at its own resolution, and blown up by whole factors: the canvas shows the second
+  // scaled linearly the rest of the way, so that every picture pixel is one size (sharp scaling).
+  const source = document.createElement('canvas');
+  const sourceContext = source.getContext('2d', { alpha: false });
+  const whole = document.createElement('canvas');
+  const wholeContext = whole.getContext('2d', { alpha: false });
   let bells = 0;
   let audio = null;
   let ended = false;
@@ -117,7 +126,8 @@
     }
   }
 
-  // The screen at 4:3 in the space the page leaves, whichever resolution display memory has.
+  // The screen at 4:3 in the space the page leaves, whichever resolution display memory has; the
+  // canvas has a pixel for each of the display's.
   function fitScreen() {
     const box = canvas.parentElement.getBoundingClientRect();
     let width = box.width;
@@ -128,6 +138,29 @@
     }
     canvas.style.width = `${Math.floor(width)}px`;
     canvas.style.height = `${Math.floor(height)}px`;
+    canvas.width = Math.max(1, Math.round(Math.floor(width) * devicePixelRatio));
+    canvas.height = Math.max(1, Math.round(Math.floor(height) * devicePixelRatio));
+    // Centred on a whole display pixel: between two, the browser would blur it again.
+    const onPixel = (at) => Math.round(at * devicePixelRatio) / devicePixelRatio;
+    canvas.style.marginLeft = `${onPixel(box.left + (box.width - Math.floor(width)) / 2) - box.left}px`;
+    canvas.style.marginTop = `${onPixel(box.top + (box.height - Math.floor(height)) / 2) - box.top}px`;
+    present();
+  }
+
+  // Sharp scaling: nearest to the largest whole multiple that fits, then linear to the canvas.
+  function present() {
+    if (!shownKind) return;
+    const across = Math.max(1, Math.floor(canvas.width / source.width));
+    const down = Math.max(1, Math.floor(canvas.height / source.height));
+    if (whole.width !== source.width * across || whole.height !== source.height * down) {
+      whole.width = source.width * across;
+      whole.height = source.height * down;
+    }
+    wholeContext.imageSmoothingEnabled = false;
+    wholeContext.drawImage(source, 0, 0, whole.width, whole.height);
+    context.imageSmoothingEnabled = true;
+    context.imageSmoothingQuality = 'low';  // bilinear
+    context.drawImage(whole, 0, 0, canvas.width, canvas.height);
   }
 
   function toRgba(rgb, rgba) {
@@ -142,14 +175,15 @@
   function draw(kind) {
     const [width, height] = SIZES[kind];
     if (kind !== shownKind) {
-      canvas.width = width;
-      canvas.height = height;
-      image = context.createImageData(width, height);
+      source.width = width;
+      source.height = height;
+      image = sourceContext.createImageData(width, height);
       shownKind = kind;
     }
     const start = wasm._web_screen();
     toRgba(wasm.HEAPU8.subarray(start, start + width * height * 3), image.data);
-    context.putImageData(image, 0, 0);
+    sourceContext.putImageData(image, 0, 0);
+    present();
   }
 
   function startAudio() {
@@ -201,6 +235,7 @@
       bells = rung;
       beep();
     }
+    takeMovie();
     if (!ended && wasm._web_ended()) {
       ended = true;
       say(`The program ended with exit code ${wasm._web_exit_code()}.`);
@@ -240,11 +275,23 @@
     say(left > 0 ? `Replaying the link: key ${all - left} of ${all}` : '');
   }
 
+  // The address's key script: '' when it has none, null when it is not URL-encoded text, and
+  // { version } for a link of a form this page does not know.
   function linkScript() {
-    const match = /^#keys=(.*)$/s.exec(location.hash);
-    if (!match) return '';
+    const hash = location.hash.slice(1);
+    let fields;
+    if (hash.startsWith('keys=')) {
+      fields = { keys: hash.slice('keys='.length) };  // the first form: the rest is the script
+    } else {
+      fields = Object.fromEntries(hash.split('&').map((field) => {
+        const equals = field.indexOf('=');
+        return equals < 0 ? [field, ''] : [field.slice(0, equals), field.slice(equals + 1)];
+      }));
+      if (fields.v === undefined) return '';
+      if (fields.v !== String(LINK_VERSION)) return { version: fields.v };
+    }
     try {
-      return decodeURIComponent(match[1]);
+      return decodeURIComponent(fields.keys ?? '');
     } catch {
       return null;
     }
@@ -253,6 +300,10 @@
   function takeLinkKeys(script) {
     if (script === null) {
       say('The keys in the address are not URL-encoded text; nothing typed.');
+      return;
+    }
+    if (typeof script === 'object') {
+      say(`This link is of version ${script.version}, which this page does not read (it reads ${LINK_VERSION}); nothing typed.`);
       return;
     }
     const problem = setLinkKeys(script);
@@ -300,23 +351,97 @@
     run();
   }
 
-  function savePicture() {
+  function download(blob, name) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+  }
+
+  const CRC_TABLE = Uint32Array.from({ length: 256 }, (_, n) => {
+    let c = n;
+    for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    return c >>> 0;
+  });
+
+  function pngChunk(type, body) {
+    const chunk = new Uint8Array(12 + body.length);
+    const view = new DataView(chunk.buffer);
+    view.setUint32(0, body.length);
+    for (let i = 0; i < 4; ++i) chunk[4 + i] = type.charCodeAt(i);
+    chunk.set(body, 8);
+    let crc = 0xffffffff;
+    for (const byte of chunk.subarray(4, 8 + body.length)) crc = CRC_TABLE[(crc ^ byte) & 0xff] ^ (crc >>> 8);
+    view.setUint32(8 + body.length, (crc ^ 0xffffffff) >>> 0);
+    return chunk;
+  }
+
+  function bigEndian(...words) {
+    const bytes = new Uint8Array(words.length * 4);
+    words.forEach((word, at) => new DataView(bytes.buffer).setUint32(at * 4, word));
+    return bytes;
+  }
+
+  // An 8-bit indexed PNG, as the native programs write it: the palette, and a pHYs chunk giving the
+  // pixels' shape (across : down pixels per unit).
+  async function indexedPng(width, height, indices, palette, across, down) {
+    const rows = new Uint8Array((width + 1) * height);  // each row after its filter byte, 0: none
+    for (let y = 0; y < height; ++y) rows.set(indices.subarray(y * width, (y + 1) * width), y * (width + 1) + 1);
+    const deflated = new Blob([rows]).stream().pipeThrough(new CompressionStream('deflate'));
+    const data = new Uint8Array(await new Response(deflated).arrayBuffer());
+    return new Blob([
+      new Uint8Array([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+      pngChunk('IHDR', new Uint8Array([...bigEndian(width, height), 8, 3, 0, 0, 0])),
+      pngChunk('PLTE', palette),
+      pngChunk('pHYs', new Uint8Array([...bigEndian(across, down), 0])),
+      pngChunk('IDAT', data),
+      pngChunk('IEND', new Uint8Array(0)),
+    ], { type: 'image/png' });
+  }
+
+  // The graphics window's picture, whatever the screen shows: 320 by 200 with pixels 1.2 times as tall
+  // as wide (the original monitor's 4:3), or 1600 by 1200 with each pixel a 5 by 6 block.
+  async function savePicture() {
     const [width, height] = SIZES[PICTURE];
-    const start = wasm._web_picture();
-    const picture = document.createElement('canvas');
-    picture.width = width;
-    picture.height = height;
-    const pictureContext = picture.getContext('2d');
-    const pixels = pictureContext.createImageData(width, height);
-    toRgba(wasm.HEAPU8.subarray(start, start + width * height * 3), pixels.data);
-    pictureContext.putImageData(pixels, 0, 0);
-    picture.toBlob((blob) => {
-      const link = document.createElement('a');
-      link.href = URL.createObjectURL(blob);
-      link.download = 'mandel48.png';
-      link.click();
-      setTimeout(() => URL.revokeObjectURL(link.href), 10000);
-    }, 'image/png');
+    const start = wasm._web_window();
+    const indices = wasm.HEAPU8.slice(start, start + width * height);
+    const palette = wasm.HEAPU8.slice(wasm._web_palette(), wasm._web_palette() + 256 * 3);
+    if (document.getElementById('save-size').value === '1') {
+      download(await indexedPng(width, height, indices, palette, 6, 5), 'mandel48.png');
+      return;
+    }
+    const [across, down] = [5, 6];
+    const large = new Uint8Array(width * across * height * down);
+    for (let y = 0; y < height * down; ++y) {
+      for (let x = 0; x < width * across; ++x) large[y * width * across + x] = indices[Math.floor(y / down) * width + Math.floor(x / across)];
+    }
+    download(await indexedPng(width * across, height * down, large, palette, 1, 1), 'mandel48-5x6.png');
+  }
+
+  // Save movie: the next picture's drawing (or the rest of the one being drawn) as a GIF, downloaded
+  // once the picture is finished or stopped; pressed while it records, what it has so far.
+  const movieButton = () => document.getElementById('movie');
+  function startOrStopMovie() {
+    wasm._web_movie_start_or_stop();
+    const recording = wasm._web_movie_state() === MOVIE_RECORDING;
+    movieButton().setAttribute('aria-pressed', String(recording));
+    if (recording) say('Recording the next picture as a movie…');
+    else takeMovie();
+  }
+
+  function takeMovie() {
+    const state = wasm._web_movie_state();
+    if (state === MOVIE_RECORDING || movieButton().getAttribute('aria-pressed') !== 'true') return;
+    movieButton().setAttribute('aria-pressed', 'false');
+    if (state !== MOVIE_DONE) {
+      say('No picture was drawn while the movie recorded.');
+      return;
+    }
+    const start = wasm._web_movie_bytes();
+    download(new Blob([wasm.HEAPU8.slice(start, start + wasm._web_movie_size())], { type: 'image/gif' }), 'mandel48.gif');
+    wasm._web_movie_taken();
+    say('Movie saved as mandel48.gif.');
   }
 
   async function copyLink() {
@@ -326,7 +451,7 @@
       return;
     }
     const script = wasm.UTF8ToString(typed);
-    lastLink = `${location.origin}${location.pathname}${location.search}#keys=${encodeURIComponent(script)}`;
+    lastLink = `${location.origin}${location.pathname}${location.search}#v=${LINK_VERSION}&keys=${encodeURIComponent(script)}`;
     try {
       await navigator.clipboard.writeText(lastLink);
       say(`Link copied: ${lastLink}`);
@@ -355,6 +480,7 @@
     new ResizeObserver(fitScreen).observe(canvas.parentElement);
     againButton.addEventListener('click', runAgain);
     document.getElementById('save').addEventListener('click', savePicture);
+    movieButton().addEventListener('click', startOrStopMovie);
     document.getElementById('link').addEventListener('click', copyLink);
     document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
     stripToggle.addEventListener('click', () => showStrip(strip.hidden));
@@ -389,6 +515,11 @@
       screenText: () => wasm.UTF8ToString(wasm._web_text()),
       press: (code, key) => typeKey(code, key, 0),
       lastLink: () => lastLink,
+      // The screen as display memory gives it, before scaling: RGBA.
+      screenPixels: () => ({
+        width: source.width, height: source.height,
+        rgba: Array.from(sourceContext.getImageData(0, 0, source.width, source.height).data),
+      }),
       abort: (what) => wasm.abort(what),
     };
   }

@@ -15,6 +15,8 @@
 
 #include "frontends/shared/key_script.h"
 #include "frontends/shared/monitor.h"
+#include "frontends/shared/movie.h"
+#include "frontends/shared/picture_watch.h"
 #include "frontends/shared/scripted_keyboard.h"
 #include "frontends/web/web_keys.h"
 #include "frontends/web/web_program.h"
@@ -49,7 +51,45 @@ struct Page {
     std::vector<uint8_t> picture = std::vector<uint8_t>(kPictureBytes);
 };
 
+enum MovieState : int {
+    kNoMovie = 0,
+    kRecording = 1,
+    kMovieDone = 2,  // the GIF waits in bytes for the page to take it
+};
+
+// Save movie: the next picture's drawing, or the rest of the one being drawn, filmed as the headless
+// runner films it (a frame before the first block and after each pass), from the program's thread.
+struct PageMovie {
+    std::mutex lock;
+    PictureWatch watch;  // the program's thread's own
+    MovieState state = kNoMovie;
+    PassMovie movie;
+    std::vector<uint8_t> bytes;
+};
+
 Page page;
+PageMovie film;
+
+// Under film.lock.
+void FinishFilm()
+{
+    auto bytes = FinishPassMovie(film.movie);
+    film.bytes = bytes.value_or(std::vector<uint8_t>{});
+    film.state = bytes ? kMovieDone : kNoMovie;
+}
+
+void FilmTheDrawing(KeyboardCall call)
+{
+    const PictureMoment moment = WatchKeyboardCall(film.watch, *page.machine, call);
+    if (moment == PictureMoment::None)
+        return;
+    std::lock_guard lock{film.lock};
+    if (film.state != kRecording)
+        return;
+    AddPassFrame(film.movie, *page.machine);
+    if (moment == PictureMoment::PictureDrawn && !film.movie.last.empty())
+        FinishFilm();
+}
 
 // A key the buffer had no room for is not recorded: a link replays what the PC took.
 void Type(const ScriptKey& key)
@@ -75,11 +115,12 @@ bool TypeNextLinkKey(bool onProgramThread)
     return true;
 }
 
-// On the program's thread, before each keyboard service: counts the renderer's tests for a key (once
-// a block) to know the picture's pass, and types a link's next key the moment the program waits for
-// one, rather than at the page's next animation frame.
+// On the program's thread, before each keyboard service: a movie takes its frame; counts the
+// renderer's tests for a key (once a block) to know the picture's pass, and types a link's next key the
+// moment the program waits for one, rather than at the page's next animation frame.
 void OnKeyboardCall(void*, KeyboardCall call)
 {
+    FilmTheDrawing(call);
     if (call == KeyboardCall::Test) {
         page.testsSinceRead.fetch_add(1);
         return;
@@ -106,6 +147,7 @@ EMSCRIPTEN_KEEPALIVE void web_start(int threads)
     page.shown.reset();
     page.outputShown = false;
     page.testsSinceRead = 0;
+    film.watch = {};
     RunProgramOnPage(*page.machine, {.threads = page.threads}, {nullptr, &OnKeyboardCall});
 }
 
@@ -252,6 +294,38 @@ EMSCRIPTEN_KEEPALIVE const char* web_typed_keys()
     std::lock_guard lock{page.typedLock};
     page.typedCopy = page.typedAllAsScript ? page.typedScript : std::string{};
     return page.typedAllAsScript ? page.typedCopy.c_str() : nullptr;
+}
+
+// The default palette, red, green and blue of each of the 256 colours, for the page's PNG files.
+EMSCRIPTEN_KEEPALIVE const uint8_t* web_palette() { return &kDefaultPalette[0].red; }
+
+// Save movie: starts filming, or stops and keeps what was filmed (nothing, when no picture was shown).
+EMSCRIPTEN_KEEPALIVE void web_movie_start_or_stop()
+{
+    std::lock_guard lock{film.lock};
+    if (film.state == kRecording) {
+        FinishFilm();
+        return;
+    }
+    film.movie = PassMovie{};
+    film.bytes.clear();
+    film.state = kRecording;
+}
+
+EMSCRIPTEN_KEEPALIVE int web_movie_state()
+{
+    std::lock_guard lock{film.lock};
+    return film.state;
+}
+
+// The finished GIF: web_movie_size bytes at web_movie_bytes, until web_movie_taken.
+EMSCRIPTEN_KEEPALIVE const uint8_t* web_movie_bytes() { return film.bytes.data(); }
+EMSCRIPTEN_KEEPALIVE int web_movie_size() { return static_cast<int>(film.bytes.size()); }
+EMSCRIPTEN_KEEPALIVE void web_movie_taken()
+{
+    std::lock_guard lock{film.lock};
+    film.bytes.clear();
+    film.state = kNoMovie;
 }
 
 }  // extern "C"

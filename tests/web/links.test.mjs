@@ -41,7 +41,8 @@ for (const variant of ['threads', 'single']) {
       } finally {
         await page.context().close();
       }
-      const keys = decodeURIComponent(link.split('#keys=')[1]);
+      assert.match(link, /#v=1&keys=/);
+      const keys = decodeURIComponent(link.split('&keys=')[1]);
       assert.ok(keys.length < '200{Enter}'.length + BURST.length, `only the keys the PC took: ${keys}`);
       assert.equal(differentPixels(picture, nativePicture(keys).rgba), 0);
       const replay = await openPage(browser, link);

@@ -85,23 +85,21 @@ export function scriptOf(presses) {
   return presses.map((press) => names[press] ?? press).join('');
 }
 
-// The canvas read back at its own resolution: RGBA bytes.
+// The screen the canvas shows, at display memory's own resolution (before it is scaled to the
+// canvas): RGBA bytes.
 export function canvasPixels(page) {
-  return page.evaluate(() => {
-    const canvas = document.getElementById('screen');
-    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    return { width: canvas.width, height: canvas.height, rgba: Array.from(data) };
-  });
+  return page.evaluate(() => self.mandel48Test.screenPixels());
 }
 
 export const statusText = (page) => page.locator('#status').textContent();
 export const screenText = (page) => page.evaluate(() => self.mandel48Test.screenText());
 
-// A PNG of 8-bit indexed, RGB or RGBA pixels, as RGBA.
+// A PNG of 8-bit indexed, RGB or RGBA pixels, as RGBA, with its colour type and its pHYs chunk.
 export function readPng(bytes) {
   let offset = 8;
   let palette = null;
   let header = null;
+  let phys = null;
   const data = [];
   while (offset < bytes.length) {
     const length = bytes.readUInt32BE(offset);
@@ -111,6 +109,8 @@ export function readPng(bytes) {
       header = { width: body.readUInt32BE(0), height: body.readUInt32BE(4), depth: body[8], colour: body[9] };
     } else if (type === 'PLTE') {
       palette = body;
+    } else if (type === 'pHYs') {
+      phys = { across: body.readUInt32BE(0), down: body.readUInt32BE(4), unit: body[8] };
     } else if (type === 'IDAT') {
       data.push(body);
     }
@@ -142,7 +142,7 @@ export function readPng(bytes) {
     const rgb = colour === 3 ? palette.subarray(samples[at] * 3, samples[at] * 3 + 3) : samples.subarray(at, at + 3);
     rgba.set([...rgb, colour === 6 ? samples[at + 3] : 255], pixel * 4);
   }
-  return { width, height, rgba };
+  return { width, height, rgba, colour, phys };
 }
 
 // The native program's last picture for a key script, through its palette: RGBA, 320 by 200.

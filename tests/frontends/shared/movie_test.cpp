@@ -127,6 +127,23 @@ TEST(Movie, TheLastFrameLastsAtLeastTheShortestTime)
     EXPECT_EQ(movie.screens[0].delayCs, static_cast<int>(kShortestFrameMs / 10));
 }
 
+// A movie begun again over one that was never finished, as a viewer's second recording does.
+TEST(Movie, AnUnfinishedMovieCanBeDroppedAndAnotherBegun)
+{
+    Movie movie = StartMovie();
+    AddMovieFrame(movie, Filled(1), 0);
+    AddMovieFrame(movie, Filled(2), 100);
+    movie = StartMovie();
+    AddMovieFrame(movie, Filled(3), 0);
+    auto bytes = FinishMovie(movie, 100);
+    ASSERT_TRUE(bytes);
+    std::string error;
+    auto decoded = DecodeGif(*bytes, error);
+    ASSERT_TRUE(decoded) << error;
+    ASSERT_EQ(decoded->screens.size(), 1u);
+    EXPECT_EQ(decoded->screens[0].indices, Filled(3));
+}
+
 TEST(Movie, WithoutFramesThereIsNoMovie)
 {
     Movie movie = StartMovie();

@@ -1,6 +1,7 @@
 // What the real-window and page tests ask of what they see:
 //   check_pixels sharp SCREEN.png PICTURE.png [ASPECT]  the picture on the screen, letterboxed at
-//                                                      4:3 (or 8:5), every pixel of one size and colour
+//                                                      4:3 (or 8:5, or filling it: "fill"), every
+//                                                      pixel of one size and colour
 //   check_pixels movie-ends MOVIE.gif PICTURE.png        the movie's last frame is the picture
 // Exit 0 when it holds, 1 with the faults on standard output, 2 when a file cannot be read.
 
@@ -52,7 +53,8 @@ int CheckSharp(const char* screenPath, const char* picturePath, std::string_view
     const auto picture = ReadRgbPng(picturePath);
     if (!picture)
         return Unreadable(picturePath);
-    const Placement place = Letterbox(screen->size, ShapeNamed(aspect).value_or(kMonitorShape));
+    const Placement place = aspect == "fill" ? Placement{0, 0, screen->size.width, screen->size.height}
+                                             : Letterbox(screen->size, ShapeNamed(aspect).value_or(kMonitorShape));
     const auto faults = SharpnessFaults(screen->rgb, screen->size, place, picture->rgb, picture->size);
     for (const std::string& fault : faults)
         std::printf("%s\n", fault.c_str());
