@@ -139,12 +139,12 @@ describe('links to a view', () => {
       link = await page.evaluate(() => navigator.clipboard.readText());
       assert.match(await statusText(page), /^Link copied: /);
     }, { permissions: ['clipboard-read', 'clipboard-write'] });
-    assert.ok(link.startsWith(`${servers.isolated.url}#keys=`), link);
+    assert.ok(link.startsWith(`${servers.isolated.url}#v=1&keys=`), link);
     await withPage(link, async (page) => {
       await settle(page);
       assert.equal(differentPixels((await canvasPixels(page)).rgba, picture), 0);
     });
-    const keys = decodeURIComponent(link.split('#keys=')[1]);
+    const keys = decodeURIComponent(link.split('&keys=')[1]);
     assert.equal(differentPixels(picture, nativePicture(keys).rgba), 0);
   });
 
