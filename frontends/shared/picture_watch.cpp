@@ -31,7 +31,7 @@ PictureMoment WatchKeyboardCall(PictureWatch& watch, Machine& machine, KeyboardC
         ++watch.pollsSinceRead;
         const bool passEnd = std::binary_search(kPassEndPolls.begin(), kPassEndPolls.end(), watch.pollsSinceRead);
         return passEnd && !watch.pictureReported && TypeAheadEmpty(machine) ? PictureMoment::PassDrawn
-                                                                              : PictureMoment::None;
+                                                                            : PictureMoment::None;
     }
     PictureMoment moment = PictureMoment::None;
     if (watch.pollsSinceRead > 0 && !watch.pictureReported) {
