@@ -203,3 +203,23 @@ std::optional<std::vector<uint8_t>> FinishPassMovie(PassMovie& movie)
     const uint64_t lastAt = movie.nextAtMs > 0 ? movie.nextAtMs - kPassFrameMs : 0;
     return FinishMovie(movie.movie, lastAt + kLastFrameMs);
 }
+
+void FilmPictureEnd(IntervalMovie& movie, const Machine& machine, uint64_t nowMs)
+{
+    if (!InGraphicsMode(machine))
+        return;
+    AddMovieFrame(movie.movie, machine.graphics, nowMs);
+    movie.lastAtMs = nowMs;
+    movie.nextAtMs = (nowMs / movie.intervalMs + 1) * movie.intervalMs;
+}
+
+void FilmAtInterval(IntervalMovie& movie, const Machine& machine, uint64_t nowMs)
+{
+    if (nowMs >= movie.nextAtMs)
+        FilmPictureEnd(movie, machine, nowMs);
+}
+
+std::optional<std::vector<uint8_t>> FinishIntervalMovie(IntervalMovie& movie)
+{
+    return FinishMovie(movie.movie, movie.lastAtMs + kLastFrameMs);
+}

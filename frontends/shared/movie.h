@@ -63,3 +63,21 @@ struct PassMovie {
 
 void AddPassFrame(PassMovie& movie, const Machine& machine);
 std::optional<std::vector<uint8_t>> FinishPassMovie(PassMovie& movie);
+
+// A session's movie at a period machine's pace: a frame at the first look after each interval of the
+// machine's clock, and one where a picture ends, each at the clock's moment; the last held
+// kLastFrameMs. As with PassMovie, only pictures, and a picture like the one before adds nothing.
+inline constexpr uint64_t kMovieIntervalMs = 100;
+
+struct IntervalMovie {
+    Movie movie = StartMovie();
+    uint64_t intervalMs = kMovieIntervalMs;
+    uint64_t nextAtMs = 0;
+    uint64_t lastAtMs = 0;
+};
+
+// At a key poll, the machine's clock at nowMs.
+void FilmAtInterval(IntervalMovie& movie, const Machine& machine, uint64_t nowMs);
+// Where a picture was finished or stopped.
+void FilmPictureEnd(IntervalMovie& movie, const Machine& machine, uint64_t nowMs);
+std::optional<std::vector<uint8_t>> FinishIntervalMovie(IntervalMovie& movie);

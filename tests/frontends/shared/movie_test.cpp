@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <numeric>
 
 #include "tests/support/gif_frames.h"
@@ -142,6 +143,50 @@ TEST(Movie, AnUnfinishedMovieCanBeDroppedAndAnotherBegun)
     ASSERT_TRUE(decoded) << error;
     ASSERT_EQ(decoded->screens.size(), 1u);
     EXPECT_EQ(decoded->screens[0].indices, Filled(3));
+}
+
+// A machine in graphics mode whose picture is one colour.
+std::unique_ptr<Machine> Showing(uint8_t colour)
+{
+    auto machine = std::make_unique<Machine>();
+    SetVideoMode(*machine, kGraphicsMode);
+    for (int address = 0; address < kVisibleFrameBytes; ++address)
+        machine->graphics.bytes[address].store(colour);
+    return machine;
+}
+
+TEST(Movie, AtAPeriodPaceAFrameComesAtTheFirstLookAfterEachInterval)
+{
+    IntervalMovie movie;
+    auto machine = Showing(1);
+    // Looks every 30 ms: frames at 0, 120 (the first look at or after 100), 210, and where the picture
+    // ends, at 250.
+    for (uint64_t at = 0; at < 250; at += 30) {
+        machine->graphics.bytes[0].store(static_cast<uint8_t>(at / 30));
+        FilmAtInterval(movie, *machine, at);
+    }
+    machine->graphics.bytes[1].store(99);
+    FilmPictureEnd(movie, *machine, 250);
+    auto bytes = FinishIntervalMovie(movie);
+    ASSERT_TRUE(bytes);
+    std::string error;
+    auto decoded = DecodeGif(*bytes, error);
+    ASSERT_TRUE(decoded) << error;
+    std::vector<int> delays;
+    for (const auto& screen : decoded->screens)
+        delays.push_back(screen.delayCs);
+    EXPECT_EQ(delays, (std::vector<int>{12, 9, 4, static_cast<int>(kLastFrameMs / 10)}));
+    EXPECT_EQ(decoded->screens[1].indices[0], 4);  // as the look at 120 ms saw it
+    EXPECT_EQ(decoded->screens.back().indices[1], 99);
+}
+
+TEST(Movie, AtAPeriodPaceTheTextScreenIsNotFilmed)
+{
+    IntervalMovie movie;
+    Machine machine;
+    FilmAtInterval(movie, machine, 0);
+    FilmPictureEnd(movie, machine, 50);
+    EXPECT_FALSE(FinishIntervalMovie(movie));
 }
 
 TEST(Movie, WithoutFramesThereIsNoMovie)
