@@ -50,6 +50,12 @@ for threads in abc 0 300; do
     grep -q '^mandel48-headless: MANDEL48_THREADS is a number from 1 to 256; using [0-9]* (one per core)$' "$work/err" ||
         fail "MANDEL48_THREADS=$threads is not named: $(cat "$work/err")"
 done
+MANDEL48_SCALE=blurry expect_status 3 "MANDEL48_SCALE=blurry" "$headless" --keys '1{Enter}'
+grep -qx 'mandel48-headless: MANDEL48_SCALE is "sharp" or "nearest"; scaling sharp' "$work/err" ||
+    fail "MANDEL48_SCALE=blurry is not named: $(cat "$work/err")"
+MANDEL48_SHOT_SCALE=2 expect_status 3 "MANDEL48_SHOT_SCALE=2" "$headless" --keys '1{Enter}'
+grep -qx 'mandel48-headless: MANDEL48_SHOT_SCALE is "1" or "5x6"; saving the picture alone' "$work/err" ||
+    fail "MANDEL48_SHOT_SCALE=2 is not named: $(cat "$work/err")"
 
 # Each refusal names what is wrong: stderr must hold the given words.
 refusals=(
