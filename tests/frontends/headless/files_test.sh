@@ -22,7 +22,7 @@ for signal in TERM INT KILL; do
         # A script's background job starts with SIGINT ignored; the runner is to get it as from a terminal.
         env --default-signal=INT "$headless" --keys "$keys" --shots "$work/shots" >/dev/null 2>&1 &
         pid=$!
-        sleep "0.$((RANDOM % 30))"
+        sleep "$(printf 0.%02d $((RANDOM % 30)))"
         kill "-$signal" "$pid" 2>/dev/null
         wait "$pid" 2>/dev/null
         runs=$((runs + 1))
