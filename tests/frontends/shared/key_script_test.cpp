@@ -122,7 +122,7 @@ TEST(KeyScript, MistakesSayWhatIsWrong)
 {
     struct Case {
         std::string_view script;
-        std::string_view message;
+        std::string message;
     };
     const std::string longName = "{" + std::string(41, 'x') + "}";
     const Case cases[] = {
