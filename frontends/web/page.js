@@ -29,6 +29,8 @@
   const screenTextRegion = document.getElementById('screen-text');
   const screenState = document.getElementById('screen-state');
   const hint = document.getElementById('hint');
+  const cursor = document.getElementById('cursor');
+  const monitor = document.getElementById('monitor');
 
   // ?build=single loads the Asyncify build even where threads are allowed (for comparing the two).
   const wantsSingle = new URLSearchParams(location.search).get('build') === 'single';
@@ -52,7 +54,6 @@
   let replayShown = false;
   let lastLink = null;
   let framePending = false;
-  let blinkTimer = 0;
   let mirroredText = '';
   let limit = '';
   const earlyKeys = [];
@@ -83,6 +84,7 @@
     } else if (action === ACTION_TYPE) {
       if (!ended) wasm._web_type((mapped >> 8) & 0xff, mapped & 0xff);
     }
+    wasm.wakeProgram?.();  // the single-thread build's program, asleep until a key comes
     wake();
     return action !== 0;
   }
@@ -129,7 +131,7 @@
   // The screen at 4:3 in the space the page leaves, whichever resolution display memory has; the
   // canvas has a pixel for each of the display's.
   function fitScreen() {
-    const box = canvas.parentElement.getBoundingClientRect();
+    const box = monitor.getBoundingClientRect();
     let width = box.width;
     let height = (width * 3) / 4;
     if (height > box.height) {
@@ -180,9 +182,13 @@
       image = sourceContext.createImageData(width, height);
       shownKind = kind;
     }
-    const start = wasm._web_screen();
-    toRgba(wasm.HEAPU8.subarray(start, start + width * height * 3), image.data);
-    sourceContext.putImageData(image, 0, 0);
+    // Only the rows drawn anew: on the text screen, those where something was typed or written.
+    const first = wasm._web_changed_first_row();
+    const end = wasm._web_changed_end_row();
+    if (first >= end) return;
+    const start = wasm._web_screen() + first * width * 3;
+    toRgba(wasm.HEAPU8.subarray(start, start + (end - first) * width * 3), image.data.subarray(first * width * 4, end * width * 4));
+    sourceContext.putImageData(image, 0, 0, 0, first, width, end - first);
     present();
   }
 
@@ -207,28 +213,40 @@
 
   // A frame at the next animation frame, unless one is on its way.
   function wake() {
-    clearTimeout(blinkTimer);
     if (framePending || aborted || !wasm) return;
     framePending = true;
     requestAnimationFrame(frame);
   }
 
-  // Something may move: the program draws, a link's keys wait to be typed, or the screen just changed.
-  // Otherwise only the cursor's blink moves, and only on the text screen.
-  function scheduleNext(kind, now) {
-    if (kind || !wasm._web_waits_for_key() || wasm._web_link_keys_left() > 0) {
-      wake();
-    } else if (shownKind === TEXT_SCREEN) {
-      blinkTimer = setTimeout(wake, Math.max(1, wasm._web_next_blink(now) - now));
-    }
+  // Frames go on while something may move: the program draws, a link's keys wait to be typed, or the
+  // screen just changed. At rest the cursor blinks by itself (a CSS animation over the canvas).
+  function scheduleNext(kind) {
+    if (kind || !wasm._web_waits_for_key() || wasm._web_link_keys_left() > 0) wake();
   }
 
-  function frame(now) {
+  // The PC's underline cursor, over the canvas at its cell's rows 13 and 14, in its cell's colour.
+  function placeCursor() {
+    const cell = wasm._web_cursor_cell();
+    cursor.hidden = cell < 0 || shownKind !== TEXT_SCREEN;
+    if (cursor.hidden) return;
+    const [columns, rows] = [80, 25];
+    const [row, column] = [Math.floor(cell / columns), cell % columns];
+    cursor.style.left = `${(column * 100) / columns}%`;
+    cursor.style.width = `${100 / columns}%`;
+    cursor.style.top = `${((row * 16 + 13) * 100) / (rows * 16)}%`;
+    cursor.style.height = `${(2 * 100) / (rows * 16)}%`;
+    cursor.style.background = `#${wasm._web_cursor_colour().toString(16).padStart(6, '0')}`;
+  }
+
+  function frame() {
     framePending = false;
     if (aborted) return;
     showReplay(wasm._web_type_link_keys());
-    const kind = wasm._web_frame(now);
-    if (kind) draw(kind);
+    const kind = wasm._web_frame();
+    if (kind) {
+      draw(kind);
+      placeCursor();
+    }
     describeScreen();
     const rung = wasm._web_bells();
     if (rung !== bells) {
@@ -243,7 +261,7 @@
       wake();  // what the program wrote, now on the screen
       return;
     }
-    scheduleNext(kind, now);
+    scheduleNext(kind);
   }
 
   // For assistive technology: the text screen's characters in a live region (the prompt, what is
@@ -477,7 +495,7 @@
       if (!document.hidden) wake();
     });
     addEventListener('pointerdown', startAudio);
-    new ResizeObserver(fitScreen).observe(canvas.parentElement);
+    new ResizeObserver(fitScreen).observe(monitor);
     againButton.addEventListener('click', runAgain);
     document.getElementById('save').addEventListener('click', savePicture);
     movieButton().addEventListener('click', startOrStopMovie);
@@ -589,6 +607,7 @@
     if (await isolateThroughServiceWorker()) return;
     hint.hidden = localStorage.getItem(HINT_SEEN) !== null;
     wasm = await loadProgram();
+    cursor.style.animationDuration = `${wasm._web_cursor_period()}ms`;
     say('');
     wireControls();
     takeLinkKeys(linkScript());

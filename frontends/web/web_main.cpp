@@ -47,6 +47,8 @@ struct Page {
     bool outputShown = false;
     std::vector<uint8_t> screen = std::vector<uint8_t>(kTextScreenBytes);
     std::optional<ScreenState> shown;  // what the screen last showed; nothing: draw it anew
+    DrawnCells drawnText;
+    RowRange changedRows{0, 0};  // pixel rows
     std::string windowCopy;
     std::vector<uint8_t> picture = std::vector<uint8_t>(kPictureBytes);
 };
@@ -145,6 +147,7 @@ EMSCRIPTEN_KEEPALIVE void web_start(int threads)
     page.typedAllAsScript = true;
     page.nextLinkKey = 0;
     page.shown.reset();
+    page.drawnText.valid = false;
     page.outputShown = false;
     page.testsSinceRead = 0;
     film.watch = {};
@@ -176,28 +179,55 @@ EMSCRIPTEN_KEEPALIVE void web_type(int character, int scanCode)
 EMSCRIPTEN_KEEPALIVE void web_ctrl_break() { Type(ScriptKey{{0, 0}, true}); }
 
 // Draws the screen into the buffer; kUnchanged, without drawing, when it would show what it showed.
-EMSCRIPTEN_KEEPALIVE int web_frame(double milliseconds)
+// The cursor is not in it: the page blinks it over the canvas (web_cursor_cell), so that a screen at
+// rest costs the page's thread nothing; blinking characters are shown steadily.
+EMSCRIPTEN_KEEPALIVE int web_frame()
 {
+    constexpr BlinkPhase kSteady{.cursorShown = false, .blinkingCharactersShown = true};
     const Machine& machine = *page.machine;
-    const ScreenState now = ScreenStateAt(machine, static_cast<uint64_t>(milliseconds));
+    const ScreenState now{ScreenStateAt(machine, 0).displayChanges, kSteady};
     if (page.shown == now)
         return kUnchanged;
     page.shown = now;
     if (InGraphicsMode(machine)) {
         DrawPicture(machine.graphics, std::span{page.screen}.first(kPictureBytes));
+        page.drawnText.valid = false;
+        page.changedRows = {0, kScreenHeight};
         return kPicture;
     }
-    DrawTextScreen(machine, now.phase, page.screen);
+    const RowRange rows = UpdateTextScreen(machine, kSteady, page.screen, page.drawnText);
+    page.changedRows = {rows.first * kCellHeight, rows.end * kCellHeight};
     return kTextScreen;
 }
 
+// The pixel rows the last web_frame drew anew, first and end: the page copies only those (a cursor's
+// blink is one cell of one text row).
+EMSCRIPTEN_KEEPALIVE int web_changed_first_row() { return page.changedRows.first; }
+EMSCRIPTEN_KEEPALIVE int web_changed_end_row() { return page.changedRows.end; }
+
 EMSCRIPTEN_KEEPALIVE const uint8_t* web_screen() { return page.screen.data(); }
 
-// When the cursor's blink next changes what the screen shows: the page at rest wakes only then.
-EMSCRIPTEN_KEEPALIVE double web_next_blink(double milliseconds)
+// The text cell the cursor stands in, row * 80 + column; -1 where no cursor shows (graphics mode).
+EMSCRIPTEN_KEEPALIVE int web_cursor_cell()
 {
-    return static_cast<double>(NextBlinkChangeAt(static_cast<uint64_t>(milliseconds)));
+    const Machine& machine = *page.machine;
+    const CursorPosition at = GetCursorPosition(machine);
+    if (InGraphicsMode(machine) || at.row < 0 || at.row >= kTextRows || at.column < 0 || at.column >= kTextColumns)
+        return -1;
+    return at.row * kTextColumns + at.column;
 }
+
+// The cursor's colour, 0xRRGGBB: its cell's foreground.
+EMSCRIPTEN_KEEPALIVE int web_cursor_colour()
+{
+    const int cell = std::max(0, web_cursor_cell());
+    const auto attribute = static_cast<uint8_t>(page.machine->textCells[static_cast<size_t>(cell)].load() >> 8);
+    const Rgb& colour = kDefaultPalette[attribute & 0x0F];
+    return colour.red << 16 | colour.green << 8 | colour.blue;
+}
+
+// The cursor's blink, on and off, in milliseconds.
+EMSCRIPTEN_KEEPALIVE int web_cursor_period() { return static_cast<int>(2 * NextBlinkChangeAt(0)); }
 
 // The pass the picture being drawn is in, from 1 to web_picture_passes().
 EMSCRIPTEN_KEEPALIVE int web_picture_pass()

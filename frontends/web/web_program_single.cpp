@@ -12,8 +12,28 @@ namespace {
 // long enough that the yields (each at least a few milliseconds) cost little.
 constexpr double kDrawingSliceMs = 30;
 
-// How often a waiting program looks for a key.
-constexpr int kKeyLookMs = 5;
+// How long a waiting program sleeps at most before it looks for a key again: the page wakes it as it
+// types one, so this is only for keys that come another way.
+constexpr int kKeyLookMs = 250;
+
+// Hands the thread back to the browser until the page has typed a key (it calls Module.wakeProgram)
+// or the time is up.
+EM_JS(void, SleepUntilKeyOr, (int milliseconds), {
+    Asyncify.handleSleep(function(wakeUp) {
+        var woken = false;
+        var resume = function()
+        {
+            if (woken)
+                return;
+            woken = true;
+            clearTimeout(timer);
+            Module["wakeProgram"] = null;
+            wakeUp();
+        };
+        var timer = setTimeout(resume, milliseconds);
+        Module["wakeProgram"] = function() { setTimeout(resume, 0); };
+    });
+});
 
 struct PageRun {
     Machine* machine = nullptr;
@@ -39,7 +59,7 @@ void BeforeKeyboardCall(void*, KeyboardCall call)
     }
     run.waiting = true;
     while (TypeAheadEmpty(machine))
-        emscripten_sleep(kKeyLookMs);
+        SleepUntilKeyOr(kKeyLookMs);
     run.waiting = false;
     run.lastYield = emscripten_get_now();
 }

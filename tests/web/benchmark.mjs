@@ -1,7 +1,8 @@
 // The page's speed against the native program on the same machine: the default view at 32767 and the
 // boundary view six zooms deep at 32767, each the time of its one picture (from the key that starts it
 // to the program waiting again), the fastest of a few runs on a fresh page. Prints a Markdown table.
-// Run: make bench-web (or node tests/web/benchmark.mjs, after make build and make web).
+// Then the page's main thread at rest. Run: make bench-web (or node tests/web/benchmark.mjs [--idle]
+// after make build and make web; --idle measures the page at rest alone).
 import { execFileSync } from 'node:child_process';
 import { availableParallelism } from 'node:os';
 
@@ -61,9 +62,43 @@ async function pagePicture(browser, server, view, threads, variant) {
 
 const format = (milliseconds) => (milliseconds >= 1000 ? `${(milliseconds / 1000).toFixed(2)} s` : `${Math.round(milliseconds)} ms`);
 
+// The page's main thread at rest: the share of IDLE_SECONDS it spends on tasks (Chromium's own
+// TaskDuration), at the prompt and at a finished picture, in each build.
+const IDLE_SECONDS = 10;
+async function idleShare(browser, server, query, keys) {
+  const page = await openPage(browser, `${server.url}${query}#keys=${encodeURIComponent(keys)}`);
+  try {
+    await settle(page);
+    await new Promise((done) => setTimeout(done, 1000));
+    const devtools = await page.context().newCDPSession(page);
+    await devtools.send('Performance.enable');
+    const taskSeconds = async () =>
+      (await devtools.send('Performance.getMetrics')).metrics.find((metric) => metric.name === 'TaskDuration').value;
+    const before = await taskSeconds();
+    await new Promise((done) => setTimeout(done, IDLE_SECONDS * 1000));
+    return ((await taskSeconds()) - before) / IDLE_SECONDS;
+  } finally {
+    await page.context().close();
+  }
+}
+
+async function idleTable(browser, server) {
+  const percent = (share) => `${(share * 100).toFixed(2)} %`;
+  console.log(`| page at rest, main thread busy over ${IDLE_SECONDS} s | threaded build | single-thread build |`);
+  console.log('| --- | --- | --- |');
+  for (const [name, keys] of [['at the prompt', ''], ['at a finished picture (limit 300)', '300{Enter}']]) {
+    const threads = await idleShare(browser, server, '', keys);
+    const single = await idleShare(browser, server, '?build=single', keys);
+    console.log(`| ${name} | ${percent(threads)} | ${percent(single)} |`);
+  }
+}
+
 const browser = await launchBrowser();
 const server = await servePage({ isolation: 'headers' });
 try {
+  await idleTable(browser, server);
+  if (process.argv.includes('--idle')) process.exit(0);
+  console.log('');
   console.log(`| picture | native, ${cores} threads | page, threaded build, ${cores} threads | native, 1 thread | page, single-thread build |`);
   console.log('| --- | --- | --- | --- | --- |');
   for (const view of views) {
