@@ -147,6 +147,7 @@
     canvas.style.marginLeft = `${onPixel(box.left + (box.width - Math.floor(width)) / 2) - box.left}px`;
     canvas.style.marginTop = `${onPixel(box.top + (box.height - Math.floor(height)) / 2) - box.top}px`;
     present();
+    if (wasm) placeCursor();
   }
 
   // Sharp scaling: nearest to the largest whole multiple that fits, then linear to the canvas.
@@ -231,10 +232,11 @@
     if (cursor.hidden) return;
     const [columns, rows] = [80, 25];
     const [row, column] = [Math.floor(cell / columns), cell % columns];
-    cursor.style.left = `${(column * 100) / columns}%`;
-    cursor.style.width = `${100 / columns}%`;
-    cursor.style.top = `${((row * 16 + 13) * 100) / (rows * 16)}%`;
-    cursor.style.height = `${(2 * 100) / (rows * 16)}%`;
+    const [across, down] = [canvas.offsetWidth / columns, canvas.offsetHeight / (rows * 16)];
+    cursor.style.left = `${canvas.offsetLeft + column * across}px`;
+    cursor.style.width = `${across}px`;
+    cursor.style.top = `${canvas.offsetTop + (row * 16 + 13) * down}px`;
+    cursor.style.height = `${2 * down}px`;
     cursor.style.background = `#${wasm._web_cursor_colour().toString(16).padStart(6, '0')}`;
   }
 
