@@ -118,6 +118,8 @@ void CarryOverCounts(SampleTable& table, const LastPicture& last)
     }
 }
 
+constexpr int kLooksBeforeSleep = 4000;
+
 // How far ahead of a look-up its slot is fetched: the look-ups are independent, so their misses overlap.
 constexpr size_t kLookAhead = 16;
 
@@ -209,6 +211,11 @@ void FinishSample(SampleTable& table, int index, int32_t iterations)
 int32_t WaitForSample(SampleTable& table, int index)
 {
     const std::atomic<int32_t>& sample = table.counts[index];
+    // Most waits are short (a worker's lanes are near the end of the sample): a few microseconds of
+    // looking first spare the sleep and the wake-up, and the workers' publishes the renderer's naming.
+    for (int look = 0; look < kLooksBeforeSleep; ++look)
+        if (const int32_t state = sample.load(std::memory_order_acquire); IsPublished(state))
+            return state;
     table.awaited.store(index, std::memory_order_seq_cst);
     int32_t state = kUnknown;
     {
