@@ -7,7 +7,7 @@ function(mandel48_program_command variable target)
   endif()
   list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " EMULATOR)
   set(PROGRAM_NAME ${target})
-  set(PROGRAM_PATH ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${target})
+  set(PROGRAM_PATH ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${target}${CMAKE_EXECUTABLE_SUFFIX})
   set(wrapper ${CMAKE_BINARY_DIR}/run/${target})
   configure_file(${CMAKE_SOURCE_DIR}/cmake/run_on_target.sh.in ${wrapper} @ONLY
                  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ

@@ -1,7 +1,6 @@
 #include "frontends/shared/pc_charset.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <array>
 #include <cstdint>
@@ -9,6 +8,8 @@
 #include <set>
 #include <string_view>
 #include <utility>
+
+#include "tests/support/host_code_page.h"
 
 namespace {
 
@@ -38,26 +39,7 @@ INSTANTIATE_TEST_SUITE_P(Codes, PcCharsetTable,
                                          CharsetCase{0xE1, U'ß'}, CharsetCase{0xE6, U'µ'}, CharsetCase{0xFE, U'■'},
                                          CharsetCase{0xFF, U'\u00A0'}));
 
-// The character the host's iconv gives for the code in code page 437, if it converts that page.
-std::optional<char32_t> IconvCodePage437(uint8_t code)
-{
-    iconv_t converter = iconv_open("UTF-32LE", "CP437");
-    if (converter == reinterpret_cast<iconv_t>(-1))
-        return std::nullopt;
-    char in[1] = {static_cast<char>(code)};
-    std::array<unsigned char, 4> out{};
-    char* inPlace = in;
-    auto* outPlace = reinterpret_cast<char*>(out.data());
-    size_t inLeft = sizeof in;
-    size_t outLeft = out.size();
-    const size_t converted = iconv(converter, &inPlace, &inLeft, &outPlace, &outLeft);
-    iconv_close(converter);
-    if (converted == static_cast<size_t>(-1) || outLeft != 0)
-        return std::nullopt;
-    return static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16 | uint32_t{out[3]} << 24);
-}
-
-// Codes 1 to 31 and 127 are control characters to iconv; the screen shows them as these pictographs
+// Codes 1 to 31 and 127 are control characters to the host; the screen shows them as these pictographs
 // (Unicode's names for them), and code 0 as a blank.
 constexpr std::array<char32_t, 32> kControlPictures{
     0x0020,  // code 0 shows nothing
@@ -95,14 +77,14 @@ constexpr std::array<char32_t, 32> kControlPictures{
 };
 constexpr char32_t kHousePicture = 0x2302;  // house, for code 127
 
-TEST(PcCharset, EveryCodeIsCodePage437AsIconvConvertsIt)
+TEST(PcCharset, EveryCodeIsCodePage437AsTheHostConvertsIt)
 {
-    if (!IconvCodePage437('A'))
-        GTEST_SKIP() << "this host's iconv does not convert code page 437 (CP437)";
+    if (!HostCodePage437('A'))
+        GTEST_SKIP() << "this host does not convert code page 437 (CP437)";
     for (int code = 0; code < 256; ++code) {
         const auto pc = static_cast<uint8_t>(code);
         const bool control = code < 32 || code == 127;
-        EXPECT_EQ(IconvCodePage437(pc), control ? char32_t(code) : PcCharToUnicode(pc)) << "code " << code;
+        EXPECT_EQ(HostCodePage437(pc), control ? char32_t(code) : PcCharToUnicode(pc)) << "code " << code;
         if (control) {
             EXPECT_EQ(PcCharToUnicode(pc), code == 127 ? kHousePicture : kControlPictures[code]) << "code " << code;
         }
