@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "frontends/shared/host_process.h"
 #include "frontends/shared/host_settings.h"
 #include "frontends/shared/key_script.h"
 #include "frontends/shared/monitor.h"
@@ -94,9 +95,10 @@ bool Refuse(const std::string& message)
 }
 
 // Fills options from the command line; a message on standard error and false when it is wrong.
-bool ParseArguments(int argc, char** argv, Options& options)
+bool ParseArguments(const std::vector<std::string>& argv, Options& options)
 {
-    for (int i = 1; i < argc; ++i) {
+    const size_t argc = argv.size();
+    for (size_t i = 1; i < argc; ++i) {
         std::string_view argument = argv[i];
         if (argument == "--help" || argument == "-h") {
             options.help = true;
@@ -136,7 +138,10 @@ constexpr size_t kMostScriptBytes = size_t{16} << 20;
 std::optional<std::string> ReadKeysFile(const std::string& path)
 {
     std::string contents;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    // Opening a directory fails on some systems and succeeds on others: say the same on all.
+    std::error_code unknown;
+    const bool directory = std::filesystem::is_directory(PathOfUtf8(path), unknown);
+    std::FILE* file = directory ? nullptr : OpenFile(path, "rb");
     bool read = file != nullptr;
     if (read) {
         char buffer[65536];
@@ -145,7 +150,7 @@ std::optional<std::string> ReadKeysFile(const std::string& path)
             contents.append(buffer, count);
         read = !std::ferror(file);
     }
-    int error = errno;
+    const int error = directory ? EISDIR : errno;
     if (file)
         std::fclose(file);
     if (!read) {
@@ -181,7 +186,7 @@ struct ShotWriter {
 
     void Write(const std::string& name, const Machine& machine, PixelBlock block)
     {
-        const std::string path = (std::filesystem::path{directory} / name).string();
+        const std::string path = Utf8OfPath(PathOfUtf8(directory) / name);
         failed = !Written(path, WritePicturePng(path, machine.graphics, block).failure) || failed;
     }
 
@@ -201,7 +206,7 @@ struct ShotWriter {
 std::optional<ShotWriter> OpenShots(const std::string& directory, PixelBlock scale)
 {
     std::error_code error;
-    std::filesystem::create_directories(directory, error);
+    std::filesystem::create_directories(PathOfUtf8(directory), error);
     NextNumber next = NumberAfterHighest(directory, "", ".png");
     if (next.failure) {
         std::cerr << "mandel48-headless: cannot write shots in " << directory << ": "
@@ -216,7 +221,7 @@ std::optional<ShotWriter> OpenShots(const std::string& directory, PixelBlock sca
 int main(int argc, char** argv)
 {
     Options options;
-    if (!ParseArguments(argc, argv, options))
+    if (!ParseArguments(StartHostProcess(argc, argv), options))
         return kUsageError;
     if (options.help) {
         std::cout << kUsage << kHelp;

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "frontends/shared/host_process.h"
+
 namespace {
 
 // The number in a name PREFIX + digits + ".…" or "-…" holding the extension, if it is one.
@@ -30,9 +32,9 @@ NextNumber NumberAfterHighest(const std::string& directory, std::string_view pre
     std::error_code error;
     int highest = 0;
     // One listing, however many names: a search name by name never ends when every check fails.
-    for (std::filesystem::directory_iterator entry{directory, error}, end; !error && entry != end;
+    for (std::filesystem::directory_iterator entry{PathOfUtf8(directory), error}, end; !error && entry != end;
          entry.increment(error)) {
-        if (auto number = NumberInName(entry->path().filename().string(), prefix, extension);
+        if (auto number = NumberInName(Utf8OfPath(entry->path().filename()), prefix, extension);
             number && *number > highest)
             highest = *number;
     }

@@ -11,4 +11,7 @@
 
 // Nothing when the file was written; otherwise why not ("No space left on device").
 std::optional<std::string> WriteWholeFile(const std::string& path, std::span<const uint8_t> contents);
-std::optional<std::string> WriteWholeFile(const std::string& path, const std::string& contents);
+inline std::optional<std::string> WriteWholeFile(const std::string& path, const std::string& contents)
+{
+    return WriteWholeFile(path, std::span{reinterpret_cast<const uint8_t*>(contents.data()), contents.size()});
+}

@@ -23,11 +23,15 @@ int ErrorOfRename(DWORD error)
 {
     switch (error) {
     case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND: return ENOENT;
+    case ERROR_PATH_NOT_FOUND:
+        return ENOENT;
     case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION: return EACCES;
-    case ERROR_DISK_FULL: return ENOSPC;
-    default: return EIO;
+    case ERROR_SHARING_VIOLATION:
+        return EACCES;
+    case ERROR_DISK_FULL:
+        return ENOSPC;
+    default:
+        return EIO;
     }
 }
 
@@ -65,7 +69,8 @@ std::optional<std::string> WriteWholeFile(const std::string& path, std::span<con
         written = false;
         error = errno;
     }
-    if (written && MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
+    if (written &&
+        MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
         written = false;
         error = ErrorOfRename(GetLastError());
     }
@@ -73,9 +78,4 @@ std::optional<std::string> WriteWholeFile(const std::string& path, std::span<con
         return std::nullopt;
     ::_wunlink(temporary.c_str());
     return Reason(error);
-}
-
-std::optional<std::string> WriteWholeFile(const std::string& path, const std::string& contents)
-{
-    return WriteWholeFile(path, std::span{reinterpret_cast<const uint8_t*>(contents.data()), contents.size()});
 }

@@ -3,6 +3,7 @@
 set -u
 headless=$1
 version=$2
+system=${3:-Linux}  # the system the runner was built for (CMAKE_SYSTEM_NAME)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -66,10 +67,11 @@ refusals=(
   "not both|--keys a --keys-file $work/keys"
   "$work/none: No such file|--keys-file $work/none"
   "$work: Is a directory|--keys-file $work"
-  "/proc/self/mem: Input/output error|--keys-file /proc/self/mem"
   "--shots-scale is 1 or 5x6|--shots $work/s --shots-scale 6x5"
   "--shots-scale needs --shots DIR|--shots-scale 5x6"
 )
+# A file that opens but cannot be read: Linux's own.
+[ "$system" = Linux ] && refusals+=("/proc/self/mem: Input/output error|--keys-file /proc/self/mem")
 for refusal in "${refusals[@]}"; do
     words=${refusal%%|*}
     read -ra arguments <<<"${refusal#*|}"

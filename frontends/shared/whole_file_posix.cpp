@@ -66,8 +66,3 @@ std::optional<std::string> WriteWholeFile(const std::string& path, std::span<con
     ::unlink(temporary.c_str());
     return Reason(error);
 }
-
-std::optional<std::string> WriteWholeFile(const std::string& path, const std::string& contents)
-{
-    return WriteWholeFile(path, std::span{reinterpret_cast<const uint8_t*>(contents.data()), contents.size()});
-}

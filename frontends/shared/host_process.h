@@ -1,0 +1,21 @@
+#pragma once
+
+// A program of this project on its host's terms: standard streams as bytes, arguments and paths in UTF-8.
+// The programs hold every path as UTF-8; these turn it into what the host's file calls take.
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Called first in main: standard input, output and error carry bytes as they are (a text-mode stream
+// would write the program's "\r\n" as "\r\r\n"), and the arguments come as UTF-8 whatever the host's
+// own code page.
+std::vector<std::string> StartHostProcess(int argc, char** argv);
+
+std::filesystem::path PathOfUtf8(std::string_view path);
+std::string Utf8OfPath(const std::filesystem::path& path);
+
+// std::fopen for a UTF-8 path.
+std::FILE* OpenFile(const std::string& path, const char* mode);
