@@ -8,7 +8,7 @@ CMAKE_ARGS ?=
 PREFIX     ?= /usr/local
 
 .PHONY: all setup build test run bench bench-reference install uninstall package lint test-sanitize \
-        test-thread test-arm64 fuzz web serve test-wasm test-web bench-web clean
+        test-thread test-arm64 test-win64 fuzz web serve test-wasm test-web bench-web clean
 
 all: build
 
@@ -77,6 +77,24 @@ test-arm64:
 	@tools/setup.sh arm64
 	@$(MAKE) --no-print-directory test BUILD=build-arm64 PRESET=arm64
 
+# The whole suite built for 64-bit Windows with MinGW-w64 and run under Wine, warnings as errors: libpng
+# and giflib from Debian's sources, a Wine prefix of the build's own. The Wine server is started first, on
+# its own, so that no test's output pipe is held open by it; the first process in a new prefix is a
+# throw-away one for the same reason.
+WIN64_BUILD = build-win64
+WINE_ENV    = WINEPREFIX=$(abspath $(WIN64_BUILD))/wine WINEDEBUG=-all
+test-win64:
+	@tools/setup.sh win64
+	@tools/debian_source.sh $(WIN64_BUILD)/sources libpng1.6 giflib
+	@cmake --preset win64 -B $(WIN64_BUILD) -DMANDEL48_SOURCES=$(abspath $(WIN64_BUILD))/sources $(CMAKE_ARGS) >/dev/null
+	@cmake --build $(WIN64_BUILD) -j $(JOBS)
+	@[ -d $(WIN64_BUILD)/wine ] || $(WINE_ENV) /usr/lib/wine/wine64 wineboot -i </dev/null >/dev/null 2>&1
+	@$(WINE_ENV) /usr/lib/wine/wineserver -k 2>/dev/null; $(WINE_ENV) /usr/lib/wine/wineserver -w
+	@$(WINE_ENV) /usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1
+	@$(WINE_ENV) /usr/lib/wine/wine64 cmd /c exit </dev/null >/dev/null 2>&1
+	@$(WINE_ENV) ctest --test-dir $(WIN64_BUILD) --output-on-failure -j $(JOBS); status=$$?; \
+	  $(WINE_ENV) /usr/lib/wine/wineserver -k; exit $$status
+
 # The line-input fuzzer and the session fuzzer, each for a bounded time (FUZZ_SECONDS and
 # SESSION_FUZZ_SECONDS).
 FUZZ_SECONDS ?= 60
@@ -130,4 +148,4 @@ bench-web: build web
 	@MANDEL48_WEB_DIR=$(WEB_DIR) MANDEL48_HEADLESS=$(abspath $(BUILD))/bin/mandel48-headless node tests/web/benchmark.mjs
 
 clean:
-	rm -rf build build-sanitize build-thread build-fuzz build-arm64 build-wasm-threads build-wasm-single build-wasm-giflib
+	rm -rf build build-sanitize build-thread build-fuzz build-arm64 build-win64 build-wasm-threads build-wasm-single build-wasm-giflib

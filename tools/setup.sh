@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the viewer need; does nothing when all are present.
 # `tools/setup.sh arm64` adds what the ARM64 cross build and its emulated suite need (`make test-arm64`);
+# `tools/setup.sh win64` what the Windows cross build and its suites under Wine need (`make test-win64`);
 # `tools/setup.sh web` what the page's build and its browser tests need (`make web`, `make test-web`);
 # `tools/setup.sh lint` Node and the npm packages that check the page's JavaScript (`make lint`).
 set -euo pipefail
@@ -30,6 +31,13 @@ case "${1:-}" in
       libsdl2-dev:arm64 libpng-dev:arm64 libgif-dev:arm64 libx11-dev:arm64 zlib1g-dev:arm64
     )
     ;;
+  win64)
+    packages+=(
+      g++-mingw-w64-x86-64-posix libz-mingw-w64-dev  # the cross compiler; zlib for its libpng
+      wine64 wine                                     # runs the programs and the suites
+      dpkg-dev zip                                    # dpkg-source for libpng's and giflib's sources; the zip
+    )
+    ;;
   web)
     packages+=(emscripten chromium)      # the page's build, and the browser its tests drive
     command -v npm >/dev/null || packages+=(nodejs npm)
@@ -37,7 +45,7 @@ case "${1:-}" in
   lint)
     command -v npm >/dev/null || packages+=(nodejs npm)
     ;;
-  *) echo "setup: unknown mode $1 (none, arm64, web or lint)" >&2; exit 2 ;;
+  *) echo "setup: unknown mode $1 (none, arm64, win64, web or lint)" >&2; exit 2 ;;
 esac
 
 # The browser tests' driver (it downloads no browser) and the JavaScript linter, as the lock file pins them.

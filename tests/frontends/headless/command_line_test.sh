@@ -125,7 +125,9 @@ for bad in "$work/loop|Too many levels of symbolic links" "$work/keys|Not a dire
     "$long|File name too long"; do
     directory=${bad%%|*}
     expect_status 4 "--shots $(basename "$directory" | cut -c1-20)" "$headless" --keys '100{Enter}' --shots "$directory"
-    grep -qF "cannot write shots in $directory: ${bad#*|}" "$work/err" || fail "--shots $directory: $(cat "$work/err")"
+    reason=${bad#*|}
+    [ "$system" = Linux ] || reason=""  # other systems give these reasons in words of their own
+    grep -qF "cannot write shots in $directory: $reason" "$work/err" || fail "--shots $directory: $(cat "$work/err")"
     [ ! -s "$work/out" ] || fail "--shots $directory: the program ran"
 done
 

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/host_system.h"
+
 namespace {
 
 class NumberedFiles : public testing::Test {
@@ -58,6 +60,8 @@ TEST_F(NumberedFiles, NamesHaveAtLeastFourDigits)
 // A directory that cannot be listed ends the search at once, with the reason.
 TEST_F(NumberedFiles, ADirectoryThatCannotBeReadSaysWhy)
 {
+    if (!kHostIsPosix)
+        GTEST_SKIP() << "symbolic-link loops and these errno words are POSIX's";
     std::filesystem::create_symlink("loop", directory / "loop");
     Touch("file");
     struct Case {
@@ -78,8 +82,8 @@ TEST_F(NumberedFiles, ADirectoryThatCannotBeReadSaysWhy)
 
 TEST_F(NumberedFiles, ADirectoryThatCannotBeEnteredSaysWhy)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root enters every directory";
+    if (!kHostIsPosix || RunsAsRoot())
+        GTEST_SKIP() << "only a POSIX user other than root is kept out of a directory";
     std::filesystem::permissions(directory, std::filesystem::perms::none);
     EXPECT_EQ(NumberAfterHighest(directory.string(), "mandel48-", ".png").failure, std::strerror(EACCES));
 }

@@ -1,0 +1,5 @@
+#include "tests/support/host_system.h"
+
+const bool kHostIsPosix = false;
+
+bool RunsAsRoot() { return false; }
