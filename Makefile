@@ -6,6 +6,9 @@ PRESET     ?= default
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 PREFIX     ?= /usr/local
+# Where the libraries that a target without Debian's packages builds itself are unpacked from their
+# Debian source packages (tools/debian_source.sh): giflib for the page, libpng and giflib for Windows.
+SOURCES_DIR ?= $(CURDIR)/build-sources
 
 .PHONY: all setup build test run bench bench-reference install uninstall package lint test-sanitize \
         test-thread test-arm64 test-win64 fuzz web serve test-wasm test-web bench-web clean
@@ -85,8 +88,8 @@ WIN64_BUILD = build-win64
 WINE_ENV    = WINEPREFIX=$(abspath $(WIN64_BUILD))/wine WINEDEBUG=-all
 test-win64:
 	@tools/setup.sh win64
-	@tools/debian_source.sh $(WIN64_BUILD)/sources libpng1.6 giflib
-	@cmake --preset win64 -B $(WIN64_BUILD) -DMANDEL48_SOURCES=$(abspath $(WIN64_BUILD))/sources $(CMAKE_ARGS) >/dev/null
+	@tools/debian_source.sh $(SOURCES_DIR) libpng1.6 giflib
+	@cmake --preset win64 -B $(WIN64_BUILD) -DMANDEL48_SOURCES=$(SOURCES_DIR) $(CMAKE_ARGS) >/dev/null
 	@cmake --build $(WIN64_BUILD) -j $(JOBS)
 	@[ -d $(WIN64_BUILD)/wine ] || $(WINE_ENV) /usr/lib/wine/wine64 wineboot -i </dev/null >/dev/null 2>&1
 	@$(WINE_ENV) /usr/lib/wine/wineserver -k 2>/dev/null; $(WINE_ENV) /usr/lib/wine/wineserver -w
@@ -112,16 +115,14 @@ fuzz: setup
 WEB_DIR        ?= $(abspath $(BUILD))/web
 WEB_BUILD_DIR  ?= $(abspath $(BUILD))/web-build
 EMSCRIPTEN_ENV  = NODE_PATH=/usr/share/nodejs  # where this emscripten's tools find acorn
-# Debian's giflib source, for the page's GIF encoder.
-GIFLIB_DIR     ?= $(CURDIR)/build-wasm-giflib
 define configure_wasm
 $(EMSCRIPTEN_ENV) cmake --preset wasm-$(1) -B build-wasm-$(1) -DMANDEL48_WEB_DIR=$(WEB_BUILD_DIR) \
-  -DMANDEL48_GIFLIB_SOURCE=$(GIFLIB_DIR)/giflib $(CMAKE_ARGS) >/dev/null
+  -DMANDEL48_SOURCES=$(SOURCES_DIR) $(CMAKE_ARGS) >/dev/null
 endef
 
 web: build
 	@tools/setup.sh web
-	@tools/fetch_giflib.sh $(GIFLIB_DIR)
+	@tools/debian_source.sh $(SOURCES_DIR) giflib
 	@$(call configure_wasm,threads)
 	@$(EMSCRIPTEN_ENV) cmake --build build-wasm-threads -j $(JOBS) --target mandel48-web
 	@$(call configure_wasm,single)
@@ -148,4 +149,4 @@ bench-web: build web
 	@MANDEL48_WEB_DIR=$(WEB_DIR) MANDEL48_HEADLESS=$(abspath $(BUILD))/bin/mandel48-headless node tests/web/benchmark.mjs
 
 clean:
-	rm -rf build build-sanitize build-thread build-fuzz build-arm64 build-win64 build-wasm-threads build-wasm-single build-wasm-giflib
+	rm -rf build build-sanitize build-thread build-fuzz build-arm64 build-win64 build-wasm-threads build-wasm-single build-sources

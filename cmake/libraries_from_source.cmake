@@ -3,7 +3,7 @@
 # same imported names the native build finds (PNG::PNG, GIF::GIF). Only the library files are built:
 # none of the packages' own tools or tests.
 enable_language(C)
-set(MANDEL48_SOURCES "${CMAKE_BINARY_DIR}/sources" CACHE PATH "Where tools/debian_source.sh unpacked the sources")
+set(MANDEL48_SOURCES "${CMAKE_SOURCE_DIR}/build-sources" CACHE PATH "Where tools/debian_source.sh unpacked the sources")
 
 function(mandel48_libpng_from_source)
   set(dir ${MANDEL48_SOURCES}/libpng1.6)
