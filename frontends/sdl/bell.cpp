@@ -1,10 +1,10 @@
 #include "frontends/sdl/bell.h"
 
+#include "frontends/shared/host_session.h"
+
 namespace {
 
-// Near the pitch of a PC speaker's beep, a little shorter than it, and well below full scale.
-constexpr int kBellHz = 900;
-constexpr int kBellMs = 120;
+// Well below full scale.
 constexpr int16_t kBellAmplitude = 6000;
 
 // A device left open this long after the last beep is closed, so that an idle viewer has no audio
@@ -26,7 +26,7 @@ bool OpenBell(Bell& bell)
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    bell.tone = SquareTone(obtained.freq, kBellHz, kBellMs, kBellAmplitude);
+    bell.tone = SquareTone(obtained.freq, kBellTone.hz, kBellTone.milliseconds, kBellAmplitude);
     return true;
 }
 

@@ -5,7 +5,6 @@
 #include <span>
 
 #include "frontends/shared/pc_charset.h"
-#include "frontends/shared/pc_keys.h"
 
 namespace {
 
@@ -39,15 +38,18 @@ constexpr std::array kKeysByPlace{
     PlacedKey{SDL_SCANCODE_MINUS, PcKey::Minus},   PlacedKey{SDL_SCANCODE_EQUALS, PcKey::Equals},
 };
 
-// The numeric keypad without NumLock: the navigation keys printed on it. With NumLock it types digits,
-// which arrive as text.
-constexpr std::array kKeypadNavigation{
-    PlacedKey{SDL_SCANCODE_KP_7, PcKey::Home},   PlacedKey{SDL_SCANCODE_KP_8, PcKey::Up},
-    PlacedKey{SDL_SCANCODE_KP_9, PcKey::PageUp}, PlacedKey{SDL_SCANCODE_KP_4, PcKey::Left},
-    PlacedKey{SDL_SCANCODE_KP_6, PcKey::Right},  PlacedKey{SDL_SCANCODE_KP_1, PcKey::End},
-    PlacedKey{SDL_SCANCODE_KP_2, PcKey::Down},   PlacedKey{SDL_SCANCODE_KP_3, PcKey::PageDown},
-    PlacedKey{SDL_SCANCODE_KP_0, PcKey::Insert}, PlacedKey{SDL_SCANCODE_KP_PERIOD, PcKey::Delete},
-};
+// The keypad key's digit or decimal point, which KeypadNavigationKey turns into the navigation key
+// printed with it.
+std::optional<char> KeypadPrinted(SDL_Scancode scancode)
+{
+    if (scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_9)
+        return static_cast<char>('1' + (scancode - SDL_SCANCODE_KP_1));
+    if (scancode == SDL_SCANCODE_KP_0)
+        return '0';
+    if (scancode == SDL_SCANCODE_KP_PERIOD)
+        return '.';
+    return std::nullopt;
+}
 
 std::optional<PcKey> FindKey(std::span<const PlacedKey> table, SDL_Scancode scancode)
 {
@@ -68,36 +70,42 @@ std::optional<PcKey> PcKeyOf(const SDL_Keysym& key)
         return letter;
     if (auto placed = FindKey(kKeysByPlace, key.scancode))
         return placed;
-    if (auto navigation = FindKey(kKeypadNavigation, key.scancode); navigation && !KeypadTypesDigits(key.mod))
-        return navigation;
+    // With NumLock the keypad types digits, which arrive as text.
+    if (auto printed = KeypadPrinted(key.scancode); printed && !KeypadTypesDigits(key.mod))
+        return KeypadNavigationKey(*printed);
     return std::nullopt;
 }
 
 }  // namespace
 
+KeyPress SdlKeyPress(const SDL_Keysym& key)
+{
+    return {.key = PcKeyOf(key),
+            .held = {.shift = (key.mod & KMOD_SHIFT) != 0,
+                     .ctrl = (key.mod & KMOD_CTRL) != 0,
+                     .alt = (key.mod & KMOD_ALT) != 0},
+            .breakKey = key.scancode == SDL_SCANCODE_PAUSE || key.scancode == SDL_SCANCODE_SCROLLLOCK};
+}
+
 WindowKey MapKeyDown(const SDL_Keysym& key)
 {
-    PcModifiers held{
-        .shift = (key.mod & KMOD_SHIFT) != 0, .ctrl = (key.mod & KMOD_CTRL) != 0, .alt = (key.mod & KMOD_ALT) != 0};
     if (key.scancode == SDL_SCANCODE_PRINTSCREEN)
         return {WindowKeyAction::Screenshot};
     if (key.scancode == SDL_SCANCODE_F12)
         return {WindowKeyAction::Movie};
-    if (held.ctrl && (key.scancode == SDL_SCANCODE_PAUSE || key.scancode == SDL_SCANCODE_SCROLLLOCK))
+    const MappedKeyPress mapped = MapKeyPress(SdlKeyPress(key));
+    switch (mapped.action) {
+    case KeyPressAction::Type:
+        return {WindowKeyAction::Type, mapped.entry, mapped.replacesText};
+    case KeyPressAction::CtrlBreak:
         return {WindowKeyAction::CtrlBreak};
-    auto pcKey = PcKeyOf(key);
-    if (!pcKey)
-        return {};
-    if (*pcKey == PcKey::Enter && held.alt)
+    case KeyPressAction::ToggleFullscreen:
         return {WindowKeyAction::ToggleFullscreen};
-    bool replacesText = PcKeyTypesText(*pcKey);
-    // Ctrl and Alt together are AltGr on some systems: the character it types comes as text.
-    if (replacesText && held.ctrl == held.alt)
-        return {};
-    auto entry = PcKeyEntry(*pcKey, held);
-    if (!entry)
-        return {.replacesText = replacesText};
-    return {WindowKeyAction::Type, *entry, replacesText};
+    case KeyPressAction::TypeLayoutCharacter:  // the text input types it
+    case KeyPressAction::None:
+        break;
+    }
+    return {.replacesText = mapped.replacesText};
 }
 
 std::vector<KeyEntry> MapTextInput(std::string_view utf8)

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "frontends/shared/key_mapping.h"
 #include "machine/machine.h"
 
 enum class WindowKeyAction : uint8_t {
@@ -24,6 +25,10 @@ struct WindowKey {
     KeyEntry key{};
     bool replacesText = false;  // the text input that follows this press is not typed as well
 };
+
+// The PC key at the press's place (letters by what they type; the keypad's navigation keys without
+// NumLock) and the modifiers held.
+KeyPress SdlKeyPress(const SDL_Keysym& key);
 
 // A key press or its auto-repeat, as the PC keyboard's standard read gives it. Keys that type a
 // character are left to the text input, but with Ctrl or Alt (Ctrl+A, Alt+1), where the PC gives

@@ -7,10 +7,6 @@
 
 namespace {
 
-// The cursor is an underline on these rows of its cell.
-constexpr int kCursorFirstRow = 13;
-constexpr int kCursorLastRow = 14;
-
 constexpr uint64_t kCursorHalfPeriodMs = 8 * 1000 / 70;
 constexpr uint64_t kCharacterHalfPeriodMs = 16 * 1000 / 70;
 

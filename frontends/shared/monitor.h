@@ -13,6 +13,9 @@
 
 inline constexpr int kCellWidth = 8;
 inline constexpr int kCellHeight = 16;
+// The cursor is an underline on these rows of its cell.
+inline constexpr int kCursorFirstRow = 13;
+inline constexpr int kCursorLastRow = 14;
 inline constexpr int kTextScreenWidth = kTextColumns * kCellWidth;  // 640
 inline constexpr int kTextScreenHeight = kTextRows * kCellHeight;   // 400
 inline constexpr int kTextScreenBytes = kTextScreenWidth * kTextScreenHeight * 3;

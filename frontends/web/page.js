@@ -6,18 +6,9 @@
 'use strict';
 
 (() => {
-  const TEXT_SCREEN = 1;
-  const PICTURE = 2;
-  const SIZES = { [TEXT_SCREEN]: [640, 400], [PICTURE]: [320, 200] };
-  const ACTION_TYPE = 1;
-  const ACTION_CTRL_BREAK = 2;
-  const ACTION_FULLSCREEN = 3;
   const SERVICE_WORKER_WAIT_MS = 3000;
-  const KEY_TEXT_BYTES = 64;  // as web_main.cpp keeps them
   const HINT_SEEN = 'mandel48-hint-seen';
   const LINK_VERSION = 1;  // #v=1&keys=...; a link without v is the first form, #keys=...
-  const MOVIE_RECORDING = 1;
-  const MOVIE_DONE = 2;
 
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', { alpha: false });
@@ -37,6 +28,7 @@
   const variant = self.crossOriginIsolated && !wantsSingle ? 'threads' : 'single';
 
   let wasm = null;
+  let shared = null;  // the numbers the program's side names (web_constants)
   let image = null;
   let shownKind = 0;
   // The screen at its own resolution, and blown up by whole factors: the canvas shows the second
@@ -45,7 +37,7 @@
   const sourceContext = source.getContext('2d', { alpha: false });
   const whole = document.createElement('canvas');
   const wholeContext = whole.getContext('2d', { alpha: false });
-  let bells = 0;
+  let beeps = 0;
   let audio = null;
   let ended = false;
   let aborted = false;  // the program's module stopped for good: only a fresh page runs it again
@@ -73,23 +65,24 @@
   // Straight calls, not ccall: while the single-thread build's program sleeps, ccall would take this
   // call for an asynchronous one.
   function typeKey(code, key, modifiers) {
-    wasm.stringToUTF8(code, wasm._web_key_code(), KEY_TEXT_BYTES);
-    wasm.stringToUTF8(key, wasm._web_key_name(), KEY_TEXT_BYTES);
-    const mapped = wasm._web_map_key(modifiers);
-    const action = mapped >> 16;
-    if (action === ACTION_FULLSCREEN) {
+    wasm.stringToUTF8(code, wasm._web_key_code(), shared.keyTextBytes);
+    wasm.stringToUTF8(key, wasm._web_key_name(), shared.keyTextBytes);
+    const action = wasm._web_map_key(modifiers);
+    if (action === shared.actionFullscreen) {
       toggleFullscreen();
-    } else if (action === ACTION_CTRL_BREAK) {
+    } else if (action === shared.actionCtrlBreak) {
       if (!ended) wasm._web_ctrl_break();
-    } else if (action === ACTION_TYPE) {
-      if (!ended) wasm._web_type((mapped >> 8) & 0xff, mapped & 0xff);
+    } else if (action === shared.actionType) {
+      if (!ended) wasm._web_type_mapped();
     }
     wasm.wakeProgram?.();  // the single-thread build's program, asleep until a key comes
     wake();
     return action !== 0;
   }
 
-  const modifiersOf = (event) => (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0);
+  // Before the program has loaded, the bits are not known yet: the keys wait as their events.
+  const modifiersOf = (event) =>
+    (event.shiftKey ? shared.shift : 0) | (event.ctrlKey ? shared.ctrl : 0) | (event.altKey ? shared.alt : 0);
 
   // The browser's own keys stay the browser's: Tab and Shift+Tab (into and out of the PC's screen),
   // the function keys, and keys held with Ctrl, Alt or Meta, none of which the program reads, save
@@ -133,10 +126,11 @@
   function fitScreen() {
     const box = monitor.getBoundingClientRect();
     let width = box.width;
-    let height = (width * 3) / 4;
+    const [across, down] = shared.aspect;
+    let height = (width * down) / across;
     if (height > box.height) {
       height = box.height;
-      width = (height * 4) / 3;
+      width = (height * across) / down;
     }
     canvas.style.width = `${Math.floor(width)}px`;
     canvas.style.height = `${Math.floor(height)}px`;
@@ -176,7 +170,7 @@
   }
 
   function draw(kind) {
-    const [width, height] = SIZES[kind];
+    const [width, height] = kind === shared.picture ? shared.pictureSize : shared.textScreenSize;
     if (kind !== shownKind) {
       source.width = width;
       source.height = height;
@@ -199,17 +193,18 @@
     if (Context) audio = new Context();
   }
 
-  // The PC speaker's beep: a short square wave.
+  // The PC speaker's beep, when the program's side says: a short square wave.
   function beep() {
+    beeps += 1;
     if (!audio) return;
     const tone = audio.createOscillator();
     const volume = audio.createGain();
     tone.type = 'square';
-    tone.frequency.value = 800;
+    tone.frequency.value = shared.bellHz;
     volume.gain.value = 0.05;
     tone.connect(volume).connect(audio.destination);
     tone.start();
-    tone.stop(audio.currentTime + 0.15);
+    tone.stop(audio.currentTime + shared.bellMs / 1000);
   }
 
   // A frame at the next animation frame, unless one is on its way.
@@ -225,18 +220,19 @@
     if (kind || !wasm._web_waits_for_key() || wasm._web_link_keys_left() > 0) wake();
   }
 
-  // The PC's underline cursor, over the canvas at its cell's rows 13 and 14, in its cell's colour.
+  // The PC's underline cursor, over the canvas at its cell's underline rows, in its cell's colour.
   function placeCursor() {
     const cell = wasm._web_cursor_cell();
-    cursor.hidden = cell < 0 || shownKind !== TEXT_SCREEN;
+    cursor.hidden = cell < 0 || shownKind !== shared.textScreen;
     if (cursor.hidden) return;
-    const [columns, rows] = [80, 25];
+    const [columns, rows] = shared.textCells;
+    const [cellHeight, [firstRow, lastRow]] = [shared.cellHeight, shared.cursorRows];
     const [row, column] = [Math.floor(cell / columns), cell % columns];
-    const [across, down] = [canvas.offsetWidth / columns, canvas.offsetHeight / (rows * 16)];
+    const [across, down] = [canvas.offsetWidth / columns, canvas.offsetHeight / (rows * cellHeight)];
     cursor.style.left = `${canvas.offsetLeft + column * across}px`;
     cursor.style.width = `${across}px`;
-    cursor.style.top = `${canvas.offsetTop + (row * 16 + 13) * down}px`;
-    cursor.style.height = `${2 * down}px`;
+    cursor.style.top = `${canvas.offsetTop + (row * cellHeight + firstRow) * down}px`;
+    cursor.style.height = `${(lastRow - firstRow + 1) * down}px`;
     cursor.style.background = `#${wasm._web_cursor_colour().toString(16).padStart(6, '0')}`;
   }
 
@@ -250,11 +246,6 @@
       placeCursor();
     }
     describeScreen();
-    const rung = wasm._web_bells();
-    if (rung !== bells) {
-      bells = rung;
-      beep();
-    }
     takeMovie();
     if (!ended && wasm._web_ended()) {
       ended = true;
@@ -270,7 +261,7 @@
   // typed, the program's messages), and what the picture is doing in the screen's description.
   function describeScreen() {
     let state;
-    if (shownKind === TEXT_SCREEN) {
+    if (shownKind === shared.textScreen) {
       const text = wasm.UTF8ToString(wasm._web_text()).trimEnd();
       if (text !== mirroredText) {
         mirroredText = text;
@@ -423,15 +414,15 @@
   // The graphics window's picture, whatever the screen shows: 320 by 200 with pixels 1.2 times as tall
   // as wide (the original monitor's 4:3), or 1600 by 1200 with each pixel a 5 by 6 block.
   async function savePicture() {
-    const [width, height] = SIZES[PICTURE];
+    const [width, height] = shared.pictureSize;
     const start = wasm._web_window();
     const indices = wasm.HEAPU8.slice(start, start + width * height);
-    const palette = wasm.HEAPU8.slice(wasm._web_palette(), wasm._web_palette() + 256 * 3);
+    const palette = wasm.HEAPU8.slice(wasm._web_palette(), wasm._web_palette() + shared.paletteBytes);
     if (document.getElementById('save-size').value === '1') {
-      download(await indexedPng(width, height, indices, palette, 6, 5), 'mandel48.png');
+      download(await indexedPng(width, height, indices, palette, ...shared.monitorPixels), 'mandel48.png');
       return;
     }
-    const [across, down] = [5, 6];
+    const [across, down] = shared.monitorBlock;
     const large = new Uint8Array(width * across * height * down);
     for (let y = 0; y < height * down; ++y) {
       for (let x = 0; x < width * across; ++x) large[y * width * across + x] = indices[Math.floor(y / down) * width + Math.floor(x / across)];
@@ -444,7 +435,7 @@
   const movieButton = () => document.getElementById('movie');
   function startOrStopMovie() {
     wasm._web_movie_start_or_stop();
-    const recording = wasm._web_movie_state() === MOVIE_RECORDING;
+    const recording = wasm._web_movie_state() === shared.movieRecording;
     movieButton().setAttribute('aria-pressed', String(recording));
     if (recording) say('Recording the next picture as a movie…');
     else takeMovie();
@@ -452,9 +443,9 @@
 
   function takeMovie() {
     const state = wasm._web_movie_state();
-    if (state === MOVIE_RECORDING || movieButton().getAttribute('aria-pressed') !== 'true') return;
+    if (state === shared.movieRecording || movieButton().getAttribute('aria-pressed') !== 'true') return;
     movieButton().setAttribute('aria-pressed', 'false');
-    if (state !== MOVIE_DONE) {
+    if (state !== shared.movieDone) {
       say('No picture was drawn while the movie recorded.');
       return;
     }
@@ -530,11 +521,12 @@
       ended: () => ended,
       windowBytes: () => {
         const start = wasm._web_window();
-        return Array.from(wasm.HEAPU8.subarray(start, start + 65536));
+        return Array.from(wasm.HEAPU8.subarray(start, start + shared.windowBytes));
       },
       screenText: () => wasm.UTF8ToString(wasm._web_text()),
       press: (code, key) => typeKey(code, key, 0),
       lastLink: () => lastLink,
+      beeps: () => beeps,
       // The screen as display memory gives it, before scaling: RGBA.
       screenPixels: () => ({
         width: source.width, height: source.height,
@@ -602,6 +594,7 @@
       mainScriptUrlOrBlob: program,
       locateFile: (name) => (name.endsWith('.worker.js') ? worker : served(name)),
       onAbort: (what) => setTimeout(() => showAbort(what)),
+      beep,
     });
   }
 
@@ -609,6 +602,7 @@
     if (await isolateThroughServiceWorker()) return;
     hint.hidden = localStorage.getItem(HINT_SEEN) !== null;
     wasm = await loadProgram();
+    shared = JSON.parse(wasm.UTF8ToString(wasm._web_constants()));
     cursor.style.animationDuration = `${wasm._web_cursor_period()}ms`;
     say('');
     wireControls();

@@ -38,15 +38,6 @@ constexpr std::array kKeysByPlace{
     NamedKey{"Minus", PcKey::Minus},    NamedKey{"Equal", PcKey::Equals},
 };
 
-// The numeric keypad without NumLock: the browser names the navigation key printed on it. With NumLock
-// the keypad types digits, which come as characters.
-constexpr std::array kKeypadNavigation{
-    NamedKey{"Home", PcKey::Home},         NamedKey{"End", PcKey::End},          NamedKey{"PageUp", PcKey::PageUp},
-    NamedKey{"PageDown", PcKey::PageDown}, NamedKey{"ArrowUp", PcKey::Up},       NamedKey{"ArrowDown", PcKey::Down},
-    NamedKey{"ArrowLeft", PcKey::Left},    NamedKey{"ArrowRight", PcKey::Right}, NamedKey{"Insert", PcKey::Insert},
-    NamedKey{"Delete", PcKey::Delete},
-};
-
 std::optional<PcKey> FindKey(std::span<const NamedKey> table, std::string_view name)
 {
     for (const auto& entry : table) {
@@ -64,8 +55,14 @@ std::optional<PcKey> PcKeyOf(std::string_view code, std::string_view key)
     }
     if (code.size() == 4 && code.starts_with("Key"))
         return PcLetterKey(static_cast<unsigned char>(code[3]));
-    if (code.starts_with("Numpad") && code != "NumpadEnter")
-        return FindKey(kKeypadNavigation, key);
+    if (code.starts_with("Numpad") && code != "NumpadEnter") {
+        // Without NumLock the browser names the navigation key (key "Home" for Numpad7); with it, the
+        // keypad types digits, which come as characters.
+        std::string_view printed = code.substr(6);
+        if (key.size() == 1 || (printed.size() != 1 && printed != "Decimal"))
+            return std::nullopt;
+        return KeypadNavigationKey(printed == "Decimal" ? '.' : printed[0]);
+    }
     return FindKey(kKeysByPlace, code);
 }
 
@@ -84,21 +81,26 @@ WebKey CharacterOf(std::string_view key)
 
 }  // namespace
 
-WebKey MapWebKey(std::string_view code, std::string_view key, PcModifiers held)
+KeyPress WebKeyPress(std::string_view code, std::string_view key, PcModifiers held)
 {
     // Ctrl+Pause arrives as the key "Cancel" on some systems.
-    if (held.ctrl && (code == "Pause" || code == "ScrollLock" || key == "Cancel"))
-        return {WebKeyAction::CtrlBreak};
-    auto pcKey = PcKeyOf(code, key);
-    if (pcKey == PcKey::Enter && held.alt)
-        return {WebKeyAction::ToggleFullscreen};
-    // Ctrl and Alt together are AltGr on some systems: the layout's character is typed.
-    if ((!pcKey || PcKeyTypesText(*pcKey)) && held.ctrl == held.alt)
+    return {PcKeyOf(code, key), held, code == "Pause" || code == "ScrollLock" || key == "Cancel"};
+}
+
+WebKey MapWebKey(std::string_view code, std::string_view key, PcModifiers held)
+{
+    const MappedKeyPress mapped = MapKeyPress(WebKeyPress(code, key, held));
+    switch (mapped.action) {
+    case KeyPressAction::Type:
+        return {WebKeyAction::Type, mapped.entry};
+    case KeyPressAction::TypeLayoutCharacter:
         return CharacterOf(key);
-    if (!pcKey)
-        return {};
-    auto entry = PcKeyEntry(*pcKey, held);
-    if (!entry)
-        return {};
-    return {WebKeyAction::Type, *entry};
+    case KeyPressAction::CtrlBreak:
+        return {WebKeyAction::CtrlBreak};
+    case KeyPressAction::ToggleFullscreen:
+        return {WebKeyAction::ToggleFullscreen};
+    case KeyPressAction::None:
+        break;
+    }
+    return {};
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "frontends/shared/key_mapping.h"
 #include "frontends/shared/pc_keys.h"
 #include "machine/machine.h"
 
@@ -21,6 +22,10 @@ struct WebKey {
     WebKeyAction action = WebKeyAction::None;
     KeyEntry key{};
 };
+
+// The PC key at the press's place (letters by what they type; the keypad's navigation keys without
+// NumLock), the modifiers held, and whether it is Pause or Scroll Lock.
+KeyPress WebKeyPress(std::string_view code, std::string_view key, PcModifiers held);
 
 // code is KeyboardEvent.code (the key's place), key is KeyboardEvent.key (the character it types, in
 // UTF-8, or its name, which follows NumLock on the keypad). Keys that type a character type the

@@ -1,6 +1,7 @@
-// The page's C++: one emulated PC at a time, its program run by web_program, and the few calls the
-// page's script makes. The script draws what web_frame leaves in the screen buffer, types the keys
-// web_map_key names, and types a link's key script one key each time the program waits for one.
+// The page's C++: one emulated PC at a time, its program run by web_program, the host session around
+// it, and the few calls the page's script makes. The script draws what web_frame leaves in the screen
+// buffer, types the keys web_map_key names, and types a link's key script one key each time the
+// program waits for one. The session calls back into the page to beep and to set its title.
 
 #include <emscripten.h>
 
@@ -13,10 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "frontends/shared/host_session.h"
 #include "frontends/shared/key_script.h"
 #include "frontends/shared/monitor.h"
 #include "frontends/shared/movie.h"
 #include "frontends/shared/picture_watch.h"
+#include "frontends/shared/png_file.h"
+#include "frontends/shared/screen_shape.h"
 #include "frontends/shared/scripted_keyboard.h"
 #include "frontends/web/web_keys.h"
 #include "frontends/web/web_program.h"
@@ -24,6 +28,14 @@
 namespace {
 
 constexpr size_t kKeyTextBytes = 64;
+
+// The modifiers web_map_key takes, as bits of one number.
+constexpr int kShiftBit = 1;
+constexpr int kCtrlBit = 2;
+constexpr int kAltBit = 4;
+
+// The page blinks the cursor itself: frames show the screen without it, blinking characters steadily.
+constexpr BlinkPhase kSteady{.cursorShown = false, .blinkingCharactersShown = true};
 
 enum FrameResult : int {
     kUnchanged = 0,
@@ -33,6 +45,7 @@ enum FrameResult : int {
 
 struct Page {
     std::unique_ptr<Machine> machine;
+    std::optional<HostSession> session;
     std::vector<ScriptKey> linkKeys;  // from the page's address; set only while no program runs
     std::atomic<size_t> nextLinkKey = 0;
     std::atomic<uint64_t> testsSinceRead = 0;
@@ -44,12 +57,14 @@ struct Page {
     std::array<char, kKeyTextBytes> keyCode{};
     std::array<char, kKeyTextBytes> keyName{};
     int threads = 1;
-    bool outputShown = false;
+    bool ending = false;  // the program has ended, and the session shows how
+    WebKey mapped{};      // the key press web_map_key named last
     std::vector<uint8_t> screen = std::vector<uint8_t>(kTextScreenBytes);
-    std::optional<ScreenState> shown;  // what the screen last showed; nothing: draw it anew
+    FrameResult drawn = kUnchanged;  // what the last present drew into screen
     DrawnCells drawnText;
     RowRange changedRows{0, 0};  // pixel rows
     std::string windowCopy;
+    std::string constants;
     std::vector<uint8_t> picture = std::vector<uint8_t>(kPictureBytes);
 };
 
@@ -72,6 +87,34 @@ struct PageMovie {
 Page page;
 PageMovie film;
 
+// The page's own script does the sound and the title: the module it created has them.
+EM_JS(void, BeepOnPage, (), {
+    if (Module.beep)
+        Module.beep();
+});
+EM_JS(void, TitlePage, (const char* title), { document.title = UTF8ToString(title); });
+
+// Only the rows that look different are drawn anew, and the page copies only those.
+void Present(void*, const Machine& screen, BlinkPhase phase)
+{
+    if (InGraphicsMode(screen)) {
+        DrawPicture(screen.graphics, std::span{page.screen}.first(kPictureBytes));
+        page.drawnText.valid = false;
+        page.changedRows = {0, kScreenHeight};
+        page.drawn = kPicture;
+        return;
+    }
+    const RowRange rows = UpdateTextScreen(screen, phase, page.screen, page.drawnText);
+    page.changedRows = {rows.first * kCellHeight, rows.end * kCellHeight};
+    page.drawn = kTextScreen;
+}
+
+void Beep(void*) { BeepOnPage(); }
+
+uint64_t Now(void*) { return static_cast<uint64_t>(emscripten_get_now()); }
+
+void SetTitle(void*, const std::string& title) { TitlePage(title.c_str()); }
+
 // Under film.lock.
 void FinishFilm()
 {
@@ -93,11 +136,12 @@ void FilmTheDrawing(KeyboardCall call)
         FinishFilm();
 }
 
-// A key the buffer had no room for is not recorded: a link replays what the PC took.
+// The session hands the key to the program (a full buffer beeps). A key the buffer had no room for is
+// not recorded: a link replays what the PC took.
 void Type(const ScriptKey& key)
 {
     std::lock_guard lock{page.typedLock};
-    const KeyArrival arrival = key.ctrlBreak ? PressCtrlBreak(*page.machine) : TypeKey(*page.machine, key.key);
+    const KeyArrival arrival = key.ctrlBreak ? HandOverCtrlBreak(*page.session) : HandOverKey(*page.session, key.key);
     if (!arrival.queued)
         return;
     if (auto text = ScriptKeyText(key))
@@ -142,13 +186,15 @@ EMSCRIPTEN_KEEPALIVE void web_start(int threads)
 {
     ReleaseProgram();
     page.threads = std::clamp(threads, 1, MostPageThreads());
+    page.session.reset();
     page.machine = std::make_unique<Machine>();
     page.typedScript.clear();
     page.typedAllAsScript = true;
     page.nextLinkKey = 0;
-    page.shown.reset();
+    page.session.emplace(HostSession{*page.machine, {nullptr, &Present, &Beep, &Now, nullptr, &SetTitle}});
+    page.session->steadyPhase = kSteady;
     page.drawnText.valid = false;
-    page.outputShown = false;
+    page.ending = false;
     page.testsSinceRead = 0;
     film.watch = {};
     RunProgramOnPage(*page.machine, {.threads = page.threads}, {nullptr, &OnKeyboardCall});
@@ -156,48 +202,62 @@ EMSCRIPTEN_KEEPALIVE void web_start(int threads)
 
 EMSCRIPTEN_KEEPALIVE int web_threads() { return page.threads; }
 
+// The numbers the page's script shares with this side, as JSON, read once when the module is loaded.
+EMSCRIPTEN_KEEPALIVE const char* web_constants()
+{
+    auto number = [](const char* name, auto value) { return "\"" + std::string(name) + "\":" + std::to_string(value); };
+    auto size = [](const char* name, int width, int height) {
+        return "\"" + std::string(name) + "\":[" + std::to_string(width) + "," + std::to_string(height) + "]";
+    };
+    page.constants = "{" + number("textScreen", kTextScreen) + "," + number("picture", kPicture) + "," +
+        size("textScreenSize", kTextScreenWidth, kTextScreenHeight) + "," +
+        size("pictureSize", kScreenWidth, kScreenHeight) + "," +
+        size("aspect", kMonitorShape.aspect.width, kMonitorShape.aspect.height) + "," + number("bellHz", kBellTone.hz) +
+        "," + number("bellMs", kBellTone.milliseconds) + "," +
+        number("actionType", static_cast<int>(WebKeyAction::Type)) + "," +
+        number("actionCtrlBreak", static_cast<int>(WebKeyAction::CtrlBreak)) + "," +
+        number("actionFullscreen", static_cast<int>(WebKeyAction::ToggleFullscreen)) + "," +
+        number("shift", kShiftBit) + "," + number("ctrl", kCtrlBit) + "," + number("alt", kAltBit) + "," +
+        number("keyTextBytes", kKeyTextBytes) + "," + number("windowBytes", kFrameBytes) + "," +
+        number("movieRecording", kRecording) + "," + number("movieDone", kMovieDone) + "," +
+        number("paletteBytes", sizeof kDefaultPalette) + "," +
+        size("monitorPixels", static_cast<int>(kMonitorPixels.across), static_cast<int>(kMonitorPixels.down)) + "," +
+        size("monitorBlock", kMonitorBlock.width, kMonitorBlock.height) + "," +
+        size("textCells", kTextColumns, kTextRows) + "," + number("cellHeight", kCellHeight) + "," +
+        size("cursorRows", kCursorFirstRow, kCursorLastRow) + "}";
+    return page.constants.c_str();
+}
+
 // Where the page writes a key press's KeyboardEvent code and key (UTF-8, each ending in a zero byte)
 // for web_map_key. The page hands them over in memory rather than through ccall's strings: while the
 // Asyncify build's program sleeps, ccall takes every call for an asynchronous one.
 EMSCRIPTEN_KEEPALIVE char* web_key_code() { return page.keyCode.data(); }
 EMSCRIPTEN_KEEPALIVE char* web_key_name() { return page.keyName.data(); }
 
-// What the key press in web_key_code and web_key_name does: the action in bits 16 and up, the PC
-// character in bits 8 to 15, the scan code in bits 0 to 7. modifiers: 1 Shift, 2 Ctrl, 4 Alt.
+// What the key press in web_key_code and web_key_name does (one of web_constants' actions), held for
+// web_type_mapped. modifiers: the sum of web_constants' modifier bits held.
 EMSCRIPTEN_KEEPALIVE int web_map_key(int modifiers)
 {
-    WebKey mapped = MapWebKey(page.keyCode.data(), page.keyName.data(),
-                              {(modifiers & 1) != 0, (modifiers & 2) != 0, (modifiers & 4) != 0});
-    return static_cast<int>(mapped.action) << 16 | mapped.key.character << 8 | mapped.key.scanCode;
+    page.mapped = MapWebKey(page.keyCode.data(), page.keyName.data(),
+                            {(modifiers & kShiftBit) != 0, (modifiers & kCtrlBit) != 0, (modifiers & kAltBit) != 0});
+    return static_cast<int>(page.mapped.action);
 }
 
-EMSCRIPTEN_KEEPALIVE void web_type(int character, int scanCode)
-{
-    Type(ScriptKey{{static_cast<uint8_t>(character), static_cast<uint8_t>(scanCode)}});
-}
+// Types the key web_map_key named last.
+EMSCRIPTEN_KEEPALIVE void web_type_mapped() { Type(ScriptKey{page.mapped.key}); }
 
 EMSCRIPTEN_KEEPALIVE void web_ctrl_break() { Type(ScriptKey{{0, 0}, true}); }
 
-// Draws the screen into the buffer; kUnchanged, without drawing, when it would show what it showed.
-// The cursor is not in it: the page blinks it over the canvas (web_cursor_cell), so that a screen at
-// rest costs the page's thread nothing; blinking characters are shown steadily.
+// An animation frame: the program's bells, and the screen drawn into the buffer; kUnchanged, without
+// drawing, when it would show what it showed. The cursor is not in it: the page blinks it over the
+// canvas (web_cursor_cell), so that a screen at rest costs the page's thread nothing; blinking
+// characters are shown steadily.
 EMSCRIPTEN_KEEPALIVE int web_frame()
 {
-    constexpr BlinkPhase kSteady{.cursorShown = false, .blinkingCharactersShown = true};
-    const Machine& machine = *page.machine;
-    const ScreenState now{ScreenStateAt(machine, 0).displayChanges, kSteady};
-    if (page.shown == now)
-        return kUnchanged;
-    page.shown = now;
-    if (InGraphicsMode(machine)) {
-        DrawPicture(machine.graphics, std::span{page.screen}.first(kPictureBytes));
-        page.drawnText.valid = false;
-        page.changedRows = {0, kScreenHeight};
-        return kPicture;
-    }
-    const RowRange rows = UpdateTextScreen(machine, kSteady, page.screen, page.drawnText);
-    page.changedRows = {rows.first * kCellHeight, rows.end * kCellHeight};
-    return kTextScreen;
+    SoundTheProgramsBells(*page.session);
+    page.drawn = kUnchanged;
+    PresentIfChanged(*page.session);
+    return page.drawn;
 }
 
 // The pixel rows the last web_frame drew anew, first and end: the page copies only those (a cursor's
@@ -210,7 +270,7 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* web_screen() { return page.screen.data(); }
 // The text cell the cursor stands in, row * 80 + column; -1 where no cursor shows (graphics mode).
 EMSCRIPTEN_KEEPALIVE int web_cursor_cell()
 {
-    const Machine& machine = *page.machine;
+    const Machine& machine = ScreenShown(*page.session);
     const CursorPosition at = GetCursorPosition(machine);
     if (InGraphicsMode(machine) || at.row < 0 || at.row >= kTextRows || at.column < 0 || at.column >= kTextColumns)
         return -1;
@@ -221,7 +281,8 @@ EMSCRIPTEN_KEEPALIVE int web_cursor_cell()
 EMSCRIPTEN_KEEPALIVE int web_cursor_colour()
 {
     const int cell = std::max(0, web_cursor_cell());
-    const auto attribute = static_cast<uint8_t>(page.machine->textCells[static_cast<size_t>(cell)].load() >> 8);
+    const auto attribute =
+        static_cast<uint8_t>(ScreenShown(*page.session).textCells[static_cast<size_t>(cell)].load() >> 8);
     const Rgb& colour = kDefaultPalette[attribute & 0x0F];
     return colour.red << 16 | colour.green << 8 | colour.blue;
 }
@@ -246,20 +307,15 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* web_picture()
     return page.picture.data();
 }
 
-EMSCRIPTEN_KEEPALIVE uint32_t web_bells() { return page.machine->bells.load(); }
-
-// Once the program has ended, what it wrote to standard output (a run-time error's report) goes to the
-// text screen: the page is the PC's console, where DOS shows output that is not redirected.
+// Once the program has ended, what it wrote to standard output (a run-time error's report) is shown
+// over the last screen: the page is the PC's console, where DOS shows output that is not redirected.
 EMSCRIPTEN_KEEPALIVE int web_ended()
 {
-    Machine& machine = *page.machine;
-    if (!ProgramHasEnded(machine))
+    if (!ProgramHasEnded(*page.machine))
         return 0;
-    if (!page.outputShown) {
-        std::lock_guard lock{machine.outputLock};
-        for (char character : machine.standardOutput)
-            WriteTeletype(machine, static_cast<uint8_t>(character), kDefaultTextAttribute);
-        page.outputShown = true;
+    if (!page.ending) {
+        StartTheEnding(*page.session);
+        page.ending = true;
     }
     return 1;
 }
@@ -268,14 +324,14 @@ EMSCRIPTEN_KEEPALIVE int web_exit_code() { return ProgramExitCode(*page.machine)
 
 EMSCRIPTEN_KEEPALIVE int web_waits_for_key() { return ProgramWaitsForKeyOnPage(*page.machine); }
 
-// The text screen's characters, as the headless runner's screen dump has them.
+// The text screen's characters as the page shows them, as the headless runner's screen dump has them.
 EMSCRIPTEN_KEEPALIVE const char* web_text()
 {
-    page.message = ScreenText(*page.machine);
+    page.message = ScreenText(ScreenShown(*page.session));
     return page.message.c_str();
 }
 
-// The graphics window's 65,536 bytes as they are now.
+// The graphics window's bytes (web_constants' windowBytes) as the program left them.
 EMSCRIPTEN_KEEPALIVE const char* web_window()
 {
     page.windowCopy = WindowBytes(*page.machine);

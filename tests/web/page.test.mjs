@@ -1,5 +1,6 @@
-// The page around the program: both builds load and show the prompt, the endings, Run again, the key
-// strip, links to a view (typed from the address, copied from a session) and the saved picture.
+// The page around the program: both builds load and show the prompt, the endings, Run again, the bell
+// for a full type-ahead buffer, the key strip, links to a view (typed from the address, copied from a
+// session) and the saved picture.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { after, before, describe, test } from 'node:test';
@@ -88,6 +89,25 @@ describe('endings', () => {
         await pressEach(page, ['a', 'b', 'c', 'Enter']);
         assert.match(await statusText(page), /exit code 106\b/);
         assert.match(await screenText(page), /^Runtime error 106 at 0004:0001\.$/m);
+      });
+    });
+  }
+});
+
+describe('the bell', () => {
+  for (const [server, variant] of [['isolated', 'threads'], ['plain', 'single']]) {
+    test(`a key the full type-ahead buffer drops beeps, and a key it takes does not (${variant})`, async () => {
+      await withPage(servers[server].url, async (page) => {
+        await pressEach(page, ['1']);
+        assert.equal(await page.evaluate(() => self.mandel48Test.beeps()), 0);
+        // Far more keys at once than the buffer's 15; a program thread that keeps up gets a few more.
+        for (let burst = 0; burst < 3; burst += 1) {
+          await page.evaluate(() => {
+            for (let i = 0; i < 200; i += 1) self.mandel48Test.press('Digit2', '2');
+          });
+          if (await page.evaluate(() => self.mandel48Test.beeps()) > 0) break;
+        }
+        assert.ok(await page.evaluate(() => self.mandel48Test.beeps()) > 0, 'no beep for a dropped key');
       });
     });
   }

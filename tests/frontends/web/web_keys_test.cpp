@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 
 namespace {
@@ -10,8 +11,7 @@ struct WebKeyCase {
     const char* code;
     const char* key;
     PcModifiers held;
-    WebKeyAction action;
-    KeyEntry entry;
+    std::optional<PcKey> pcKey;
 };
 
 void PrintTo(const WebKeyCase& c, std::ostream* out)
@@ -20,54 +20,84 @@ void PrintTo(const WebKeyCase& c, std::ostream* out)
          << (c.held.alt ? " Alt" : "");
 }
 
-constexpr auto kType = WebKeyAction::Type;
-constexpr auto kNone = WebKeyAction::None;
 constexpr PcModifiers kCtrlAlt{.ctrl = true, .alt = true};
+constexpr std::optional<PcKey> kNoKey = std::nullopt;
 
 class WebKeyTable : public testing::TestWithParam<WebKeyCase> {};
 
-TEST_P(WebKeyTable, GivesWhatAPcKeyboardGives)
+// The page names the PC key; what the PC gives for it is pc_keys' and key_mapping's, tested there.
+TEST_P(WebKeyTable, NamesThePcKey)
 {
     const WebKeyCase& c = GetParam();
-    WebKey got = MapWebKey(c.code, c.key, c.held);
-    EXPECT_EQ(got.action, c.action);
-    if (c.action == kType) {
-        EXPECT_EQ(got.key, c.entry);
-    }
+    KeyPress got = WebKeyPress(c.code, c.key, c.held);
+    EXPECT_EQ(got.key, c.pcKey);
+    EXPECT_FALSE(got.breakKey);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, WebKeyTable,
     testing::Values(
-        // Characters as the layout types them, in the PC character set.
-        WebKeyCase{"Digit1", "1", kNoModifiers, kType, {'1', 0}}, WebKeyCase{"Digit4", "$", kShift, kType, {'$', 0}},
-        WebKeyCase{"Equal", "+", kShift, kType, {'+', 0}}, WebKeyCase{"NumpadAdd", "+", kNoModifiers, kType, {'+', 0}},
-        WebKeyCase{"KeyA", "a", kNoModifiers, kType, {'a', 0}},
-        WebKeyCase{"Semicolon", "\xc3\xa9", kNoModifiers, kType, {0x82, 0}},  // é
-        WebKeyCase{"Digit2", "@", kCtrlAlt, kType, {'@', 0}},                 // AltGr
-        WebKeyCase{"KeyE", "\xe2\x82\xac", kCtrlAlt, kNone, {}},              // the euro: no PC code
-        WebKeyCase{"Quote", "Dead", kNoModifiers, kNone, {}},
+        WebKeyCase{"Digit1", "1", kNoModifiers, PcKey::Digit1}, WebKeyCase{"Digit4", "$", kShift, PcKey::Digit4},
+        WebKeyCase{"Equal", "+", kShift, PcKey::Equals}, WebKeyCase{"NumpadAdd", "+", kNoModifiers, kNoKey},
+        WebKeyCase{"KeyA", "a", kNoModifiers, PcKey::A},
+        WebKeyCase{"Semicolon", "\xc3\xa9", kNoModifiers, kNoKey},  // é
+        WebKeyCase{"Digit2", "@", kCtrlAlt, PcKey::Digit2},         // AltGr
+        WebKeyCase{"KeyE", "\xe2\x82\xac", kCtrlAlt, PcKey::E},     // the euro
+        WebKeyCase{"Quote", "Dead", kNoModifiers, kNoKey},
         // Keys without a character, the keypad without NumLock, and with it.
-        WebKeyCase{"Home", "Home", kNoModifiers, kType, {0, 71}},
-        WebKeyCase{"ArrowUp", "ArrowUp", kNoModifiers, kType, {0, 72}},
-        WebKeyCase{"Numpad7", "Home", kNoModifiers, kType, {0, 71}},
-        WebKeyCase{"Numpad8", "8", kNoModifiers, kType, {'8', 0}}, WebKeyCase{"F1", "F1", kNoModifiers, kType, {0, 59}},
-        WebKeyCase{"F10", "F10", kShift, kType, {0, 93}},
+        WebKeyCase{"Home", "Home", kNoModifiers, PcKey::Home},
+        WebKeyCase{"ArrowUp", "ArrowUp", kNoModifiers, PcKey::Up},
+        WebKeyCase{"Numpad7", "Home", kNoModifiers, PcKey::Home},
+        WebKeyCase{"NumpadDecimal", "Delete", kNoModifiers, PcKey::Delete},
+        WebKeyCase{"Numpad5", "Clear", kNoModifiers, kNoKey}, WebKeyCase{"Numpad8", "8", kNoModifiers, kNoKey},
+        WebKeyCase{"F1", "F1", kNoModifiers, PcKey::F1}, WebKeyCase{"F10", "F10", kShift, PcKey::F10},
         // Control codes.
-        WebKeyCase{"Enter", "Enter", kNoModifiers, kType, {13, 0x1C}},
-        WebKeyCase{"NumpadEnter", "Enter", kNoModifiers, kType, {13, 0x1C}},
-        WebKeyCase{"Enter", "Enter", kCtrl, kType, {10, 0x1C}},
-        WebKeyCase{"Escape", "Escape", kNoModifiers, kType, {27, 0x01}},
-        WebKeyCase{"Backspace", "Backspace", kNoModifiers, kType, {8, 0x0E}},
-        WebKeyCase{"KeyC", "c", kCtrl, kType, {3, 0x2E}},
-        WebKeyCase{"KeyZ", "y", kCtrl, kType, {25, 0x15}},         // a German layout: the letter it types counts
-        WebKeyCase{"KeyQ", "\xd0\xb9", kCtrl, kType, {17, 0x10}},  // a Cyrillic layout: the key's place
-        // Keys the PC's standard read gives nothing for stay the browser's.
-        WebKeyCase{"Digit1", "1", kCtrl, kNone, {}}, WebKeyCase{"F12", "F12", kNoModifiers, kNone, {}},
-        WebKeyCase{"ShiftLeft", "Shift", kShift, kNone, {}}));
+        WebKeyCase{"Enter", "Enter", kNoModifiers, PcKey::Enter},
+        WebKeyCase{"NumpadEnter", "Enter", kNoModifiers, PcKey::Enter},
+        WebKeyCase{"Enter", "Enter", kCtrl, PcKey::Enter}, WebKeyCase{"Escape", "Escape", kNoModifiers, PcKey::Escape},
+        WebKeyCase{"Backspace", "Backspace", kNoModifiers, PcKey::Backspace}, WebKeyCase{"KeyC", "c", kCtrl, PcKey::C},
+        WebKeyCase{"KeyZ", "y", kCtrl, PcKey::Y},         // a German layout: the letter it types counts
+        WebKeyCase{"KeyQ", "\xd0\xb9", kCtrl, PcKey::Q},  // a Cyrillic layout: the key's place
+        WebKeyCase{"Digit1", "1", kCtrl, PcKey::Digit1}, WebKeyCase{"F12", "F12", kNoModifiers, PcKey::F12},
+        WebKeyCase{"ShiftLeft", "Shift", kShift, kNoKey}));
+
+// What the layout types is typed as the PC character set has it; a key press the program takes
+// nothing for stays the browser's.
+TEST(WebKeys, TheLayoutsCharacters)
+{
+    struct Case {
+        const char* code;
+        const char* key;
+        PcModifiers held;
+        std::optional<uint8_t> character;
+    };
+    const Case cases[] = {
+        {"Digit1", "1", kNoModifiers, '1'},
+        {"Digit4", "$", kShift, '$'},
+        {"NumpadAdd", "+", kNoModifiers, '+'},
+        {"Semicolon", "\xc3\xa9", kNoModifiers, 0x82},     // é
+        {"Digit2", "@", kCtrlAlt, '@'},                    // AltGr
+        {"KeyE", "\xe2\x82\xac", kCtrlAlt, std::nullopt},  // the euro: no PC code
+        {"Quote", "Dead", kNoModifiers, std::nullopt},
+        {"Numpad8", "8", kNoModifiers, '8'},
+        {"Digit1", "1", kCtrl, std::nullopt},
+        {"F12", "F12", kNoModifiers, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        WebKey got = MapWebKey(c.code, c.key, c.held);
+        if (c.character) {
+            EXPECT_EQ(got.action, WebKeyAction::Type) << c.code;
+            EXPECT_EQ(got.key, (KeyEntry{*c.character, 0})) << c.code;
+        } else {
+            EXPECT_EQ(got.action, WebKeyAction::None) << c.code;
+        }
+    }
+    EXPECT_EQ(MapWebKey("Home", "Home", kNoModifiers).key, PcKeyEntry(PcKey::Home, kNoModifiers));
+}
 
 TEST(WebKeys, PageActions)
 {
+    EXPECT_TRUE(WebKeyPress("Pause", "Cancel", kCtrl).breakKey);
     EXPECT_EQ(MapWebKey("Pause", "Pause", kCtrl).action, WebKeyAction::CtrlBreak);
     EXPECT_EQ(MapWebKey("Pause", "Cancel", kCtrl).action, WebKeyAction::CtrlBreak);
     EXPECT_EQ(MapWebKey("ScrollLock", "ScrollLock", kCtrl).action, WebKeyAction::CtrlBreak);

@@ -1,0 +1,48 @@
+#pragma once
+
+// The viewer's window through SDL: opening it, showing a frame of what the monitor shows, letterboxed
+// in the screen's shape and scaled sharp, and the window's own settings (full screen, title, the display's frame).
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "frontends/shared/host_settings.h"
+#include "frontends/shared/monitor.h"
+#include "frontends/shared/screen_shape.h"
+#include "machine/machine.h"
+
+struct Screen {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* text = nullptr;     // the text screen, 640 by 400
+    SDL_Texture* picture = nullptr;  // the graphics window, 320 by 200
+    SDL_Texture* whole = nullptr;    // sharp scaling's first step: either screen by whole factors
+    Extent wholeSize{0, 0};
+    ScreenShape shape = kMonitorShape;
+    bool sharp = true;  // MANDEL48_SCALE
+    std::vector<uint8_t> textRgb = std::vector<uint8_t>(kTextScreenBytes);
+    DrawnCells drawnText{};  // what textRgb and the text texture show
+    std::vector<uint8_t> pictureRgb = std::vector<uint8_t>(kPictureBytes);
+};
+
+// SDL's video; false when there is no display to show a window on (SDL's drivers that show nothing
+// count only when the user chose one).
+bool OpenDisplay(const HostSettings& settings);
+
+// The shape MANDEL48_ASPECT names, with a line on standard error for a value it does not accept.
+ScreenShape ChosenShape(const HostSettings& settings);
+
+bool OpenScreen(Screen& screen);
+void CloseScreen(Screen& screen);
+
+// The frame period of the display the window is on.
+uint32_t FramePeriodMs(SDL_Window* window);
+
+void PresentFrame(Screen& screen, const Machine& display, BlinkPhase phase);
+
+// The textures' contents are lost, or the window was drawn over: the next frame draws all of it.
+void ForgetDrawnText(Screen& screen);
+
+void ToggleFullscreen(const Screen& screen);
