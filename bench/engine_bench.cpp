@@ -149,15 +149,16 @@ void FastKernel(benchmark::State& state)
         benchmark::Counter(static_cast<double>(escaping.iterations), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// The same points on the vector lanes; "scalar share" is the part of their iterations that the scalar
-// kernel ran for steps the lanes could not decide.
-void LaneKernel(benchmark::State& state)
+// The same points on each set of vector lanes; "scalar share" is the part of their iterations that the
+// scalar kernel ran for steps the lanes could not decide.
+void LaneKernel(benchmark::State& state, const char* name)
 {
-    const ::LaneKernel kernel = VectorLaneKernel();
-    if (kernel == nullptr) {
-        state.SkipWithError("no vector kernel on this processor");
+    const NamedLaneKernel* lanes = LaneKernelNamed(name);
+    if (lanes == nullptr || lanes->kernel == nullptr) {
+        state.SkipWithError(lanes == nullptr ? "not in this build" : "this processor lacks it");
         return;
     }
+    const ::LaneKernel kernel = lanes->kernel;
     const EscapingPoints escaping = BoundaryEscapingPoints();
     LaneTally tally;
     for (auto _ : state) {
@@ -233,6 +234,7 @@ BENCHMARK(EngineCheapPans)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK(FastKernel)->Unit(benchmark::kMillisecond);
-BENCHMARK(LaneKernel)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LaneKernel, avx512, "avx512")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LaneKernel, avx2, "avx2")->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -12,11 +12,13 @@
 // their points between runs, so a caller may stop a run as soon as the count it waits for is in.
 
 #include <cstdint>
+#include <span>
+#include <string_view>
 
 #include "core/extended.h"
 #include "engine/fast_count.h"
 
-inline constexpr int kLanes = 8;
+inline constexpr int kLanes = 16;  // the most any kernel uses; a kernel with fewer leaves the rest idle
 
 struct LanePoint {
     Extended cRe;
@@ -40,18 +42,18 @@ struct LaneSource {
 
 // The lanes as the vector kernel keeps them. A value-initialised set is empty.
 struct LaneSet {
-    alignas(32) double zr[kLanes];
-    alignas(32) double zi[kLanes];
-    alignas(32) double crHigh[kLanes];  // c's 64 bits as a sum of two doubles
-    alignas(32) double crLow[kLanes];
-    alignas(32) double ciHigh[kLanes];
-    alignas(32) double ciLow[kLanes];
-    alignas(32) double savedR[kLanes];
-    alignas(32) double savedI[kLanes];
-    alignas(32) double n[kLanes];
-    alignas(32) double nextSave[kLanes];
-    alignas(32) double marginR[kLanes];  // c's share of the rounding margins
-    alignas(32) double marginI[kLanes];
+    alignas(64) double zr[kLanes];
+    alignas(64) double zi[kLanes];
+    alignas(64) double crHigh[kLanes];  // c's 64 bits as a sum of two doubles
+    alignas(64) double crLow[kLanes];
+    alignas(64) double ciHigh[kLanes];
+    alignas(64) double ciLow[kLanes];
+    alignas(64) double savedR[kLanes];
+    alignas(64) double savedI[kLanes];
+    alignas(64) double n[kLanes];
+    alignas(64) double nextSave[kLanes];
+    alignas(64) double marginR[kLanes];  // c's share of the rounding margins
+    alignas(64) double marginI[kLanes];
     Extended cRe[kLanes];
     Extended cIm[kLanes];
     int32_t id[kLanes];
@@ -68,5 +70,19 @@ struct LaneTally {
 // finish asks to stop.
 using LaneKernel = void (*)(LaneSet& lanes, const LaneSource& source, int16_t iterationLimit, LaneTally& tally);
 
-// The vector kernel this processor runs, or nullptr where there is none (the scalar kernel counts).
+// A vector kernel of this build, by the name a front-end's setting uses ("avx512", "avx2", "simd128").
+struct NamedLaneKernel {
+    const char* name;
+    LaneKernel kernel;  // nullptr where this processor lacks what the kernel needs
+};
+
+// Every vector kernel this build has, widest first (none where the compiler targets no vector unit).
+std::span<const NamedLaneKernel> LaneKernelsOfThisBuild();
+
+// The kernel of that name, if this build has it (its kernel may be nullptr: the processor lacks it).
+const NamedLaneKernel* LaneKernelNamed(std::string_view name);
+
+// The fastest vector kernel this processor runs, or nullptr where there is none (the scalar kernel
+// counts). Where it runs more than one, each counts the same few points once, timed, when first asked:
+// a processor that splits wide operations in two may run narrower lanes faster.
 LaneKernel VectorLaneKernel();

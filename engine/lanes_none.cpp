@@ -1,4 +1,4 @@
 #include "engine/lanes.h"
 
 // No vector kernel for this processor: the scalar kernel counts every point.
-LaneKernel VectorLaneKernel() { return nullptr; }
+std::span<const NamedLaneKernel> LaneKernelsOfThisBuild() { return {}; }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/extended_parts.h"
@@ -45,7 +46,33 @@ Extended FromDouble(double value, uint64_t lowBits)
     return MakeExtended(value < 0, exponent - 1, significand);
 }
 
-LaneKernel KernelOrSkip() { return VectorLaneKernel(); }
+// Every lane set any build has; a test of one this build or processor lacks is skipped.
+constexpr const char* kLaneSets[] = {"avx512", "avx2", "simd128"};
+
+const char* LaneSetOf(const char* name) { return name; }
+template <typename Case>
+const char* LaneSetOf(const std::tuple<const char*, Case>& param)
+{
+    return std::get<0>(param);
+}
+
+// A test on the lanes named by its parameter.
+template <typename Param>
+class OnLaneSet : public ::testing::TestWithParam<Param> {
+protected:
+    void SetUp() override
+    {
+        const char* name = LaneSetOf(this->GetParam());
+        const NamedLaneKernel* lanes = LaneKernelNamed(name);
+        if (lanes == nullptr)
+            GTEST_SKIP() << "this build has no " << name << " lanes";
+        if (lanes->kernel == nullptr)
+            GTEST_SKIP() << "this processor lacks " << name;
+        kernel = lanes->kernel;
+    }
+
+    LaneKernel kernel = nullptr;
+};
 
 // Counts the points on the lanes, each checked against the scalar kernel from the same start.
 template <typename Next>
@@ -106,14 +133,11 @@ struct DepthCase {
     int16_t limit;
 };
 
-class LanesNearTheBoundary : public ::testing::TestWithParam<DepthCase> {};
+class LanesNearTheBoundary : public OnLaneSet<std::tuple<const char*, DepthCase>> {};
 
 TEST_P(LanesNearTheBoundary, CountAsTheScalarKernel)
 {
-    const LaneKernel kernel = KernelOrSkip();
-    if (kernel == nullptr)
-        GTEST_SKIP() << "no vector kernel on this processor";
-    const DepthCase& c = GetParam();
+    const DepthCase& c = std::get<1>(GetParam());
     std::mt19937_64 random(static_cast<uint64_t>(c.depth) * 7919 + 1);
     std::uniform_real_distribution<double> unit(-1.0, 1.0);
     const auto boundaryPoint = [&] {
@@ -146,11 +170,14 @@ TEST_P(LanesNearTheBoundary, CountAsTheScalarKernel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, LanesNearTheBoundary,
-                         ::testing::Values(DepthCase{"Whole", 0, 300}, DepthCase{"Depth8", 8, 2000},
-                                           DepthCase{"Depth16", 16, 5000}, DepthCase{"Depth24", 24, 5000},
-                                           DepthCase{"Depth34", 34, 3000}, DepthCase{"Depth44", 44, 1000}),
-                         [](const ::testing::TestParamInfo<DepthCase>& param) {
-                             return std::string(param.param.name);
+                         ::testing::Combine(::testing::ValuesIn(kLaneSets),
+                                            ::testing::Values(DepthCase{"Whole", 0, 300}, DepthCase{"Depth8", 8, 2000},
+                                                              DepthCase{"Depth16", 16, 5000},
+                                                              DepthCase{"Depth24", 24, 5000},
+                                                              DepthCase{"Depth34", 34, 3000},
+                                                              DepthCase{"Depth44", 44, 1000})),
+                         [](const auto& param) {
+                             return std::string(std::get<0>(param.param)) + "_" + std::get<1>(param.param).name;
                          });
 
 // Crafted starts: z a pair of six-byte values whose squares are 0 to 73 binades apart, and c such that
@@ -226,11 +253,10 @@ private:
     std::mt19937_64 generator;
 };
 
-TEST(LanesOnCraftedStates, CountAsTheScalarKernel)
+class LanesOnCraftedStates : public OnLaneSet<const char*> {};
+
+TEST_P(LanesOnCraftedStates, CountAsTheScalarKernel)
 {
-    const LaneKernel kernel = KernelOrSkip();
-    if (kernel == nullptr)
-        GTEST_SKIP() << "no vector kernel on this processor";
     Crafter crafter(12345);
     int points = 0;
     LaneTally tally;
@@ -244,5 +270,8 @@ TEST(LanesOnCraftedStates, CountAsTheScalarKernel)
     RecordProperty("iterations", std::to_string(tally.iterations));
     RecordProperty("scalar iterations", std::to_string(tally.scalarIterations));
 }
+
+INSTANTIATE_TEST_SUITE_P(LaneSets, LanesOnCraftedStates, ::testing::ValuesIn(kLaneSets),
+                         [](const auto& param) { return std::string(param.param); });
 
 }  // namespace
