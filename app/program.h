@@ -5,13 +5,18 @@
 // exit code.
 
 #include <functional>
+#include <optional>
 
+#include "engine/lanes.h"
 #include "machine/machine.h"
 #include "picture/render.h"
 
 // What the front-end hands the program about this computer.
 struct ProgramSettings {
     int threads = 1;  // threads that count samples, the program's own included
+    // The vector lanes the engine counts on (nullptr: none, the scalar kernel counts); unset, the
+    // fastest this processor runs.
+    std::optional<LaneKernel> lanes{};
     // When set, every sample is counted by it as the walk reaches it, without the engine: for the
     // reference runs that tests and golden tables are made from.
     SampleCount straightforwardCount = nullptr;

@@ -12,7 +12,9 @@
 // their points between runs, so a caller may stop a run as soon as the count it waits for is in.
 
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "core/extended.h"
@@ -86,3 +88,13 @@ const NamedLaneKernel* LaneKernelNamed(std::string_view name);
 // counts). Where it runs more than one, each counts the same few points once, timed, when first asked:
 // a processor that splits wide operations in two may run narrower lanes faster.
 LaneKernel VectorLaneKernel();
+
+// What a front-end's lanes setting asks for: "auto" (the fastest), "none" (the scalar kernel) or the name
+// of a lane set.
+struct LaneChoice {
+    std::optional<LaneKernel> kernel;  // unset: the fastest
+    std::string refusal;               // why the setting was not taken as it stands, or empty
+};
+
+// A lane set this build lacks, or this processor, is refused and auto taken instead.
+LaneChoice ChooseLanes(std::string_view setting);

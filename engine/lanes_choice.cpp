@@ -88,3 +88,33 @@ LaneKernel VectorLaneKernel()
     }();
     return kernel;
 }
+
+namespace {
+
+const char* NameOf(LaneKernel kernel)
+{
+    for (const NamedLaneKernel& lanes : LaneKernelsOfThisBuild())
+        if (lanes.kernel == kernel)
+            return lanes.name;
+    return "none";
+}
+
+}  // namespace
+
+LaneChoice ChooseLanes(std::string_view setting)
+{
+    if (setting == "auto")
+        return {};
+    if (setting == "none")
+        return {LaneKernel{nullptr}, ""};
+    const NamedLaneKernel* lanes = LaneKernelNamed(setting);
+    if (lanes != nullptr && lanes->kernel != nullptr)
+        return {lanes->kernel, ""};
+    const std::string fallback = std::string("; using auto (") + NameOf(VectorLaneKernel()) + ")";
+    if (lanes != nullptr)
+        return {std::nullopt, std::string("this processor lacks ") + lanes->name + fallback};
+    std::string accepted = "auto, none";
+    for (const NamedLaneKernel& known : LaneKernelsOfThisBuild())
+        accepted += std::string(", ") + known.name;
+    return {std::nullopt, "the lanes are one of " + accepted + fallback};
+}

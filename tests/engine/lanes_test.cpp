@@ -274,4 +274,28 @@ TEST_P(LanesOnCraftedStates, CountAsTheScalarKernel)
 INSTANTIATE_TEST_SUITE_P(LaneSets, LanesOnCraftedStates, ::testing::ValuesIn(kLaneSets),
                          [](const auto& param) { return std::string(param.param); });
 
+// Auto is the fastest kernel the processor runs, one of those it has; a lane set it lacks, or an
+// unknown name, is refused with a reason and auto taken instead.
+TEST(LaneChoice, NamesTheLanesThisProcessorRuns)
+{
+    bool any = false;
+    for (const NamedLaneKernel& lanes : LaneKernelsOfThisBuild()) {
+        any |= lanes.kernel != nullptr;
+        const LaneChoice choice = ChooseLanes(lanes.name);
+        if (lanes.kernel != nullptr) {
+            EXPECT_TRUE(choice.kernel == lanes.kernel) << lanes.name;
+            EXPECT_EQ(choice.refusal, "") << lanes.name;
+        } else {
+            EXPECT_FALSE(choice.kernel.has_value()) << lanes.name;
+            EXPECT_NE(choice.refusal.find(std::string("lacks ") + lanes.name), std::string::npos) << choice.refusal;
+        }
+    }
+    EXPECT_EQ(VectorLaneKernel() != nullptr, any);
+    EXPECT_FALSE(ChooseLanes("auto").kernel.has_value());
+    EXPECT_TRUE(ChooseLanes("none").kernel == LaneKernel{nullptr});
+    const LaneChoice unknown = ChooseLanes("avx1024");
+    EXPECT_FALSE(unknown.kernel.has_value());
+    EXPECT_NE(unknown.refusal.find("auto, none"), std::string::npos) << unknown.refusal;
+}
+
 }  // namespace

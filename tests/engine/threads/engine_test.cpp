@@ -83,7 +83,8 @@ void RenderStraightforward(FrameBuffer& frame, const ViewState& view, int16_t li
 // A machine, its platform and an engine; a key typed before the engine's block blocks + 1.
 class EngineOnMachine {
 public:
-    explicit EngineOnMachine(int threads) : engine(StartSampleEngine(threads))
+    explicit EngineOnMachine(int threads, LaneKernel lanes = VectorLaneKernel())
+        : engine(StartSampleEngine(threads, lanes))
     {
         SetKeyboardObserver(*machine, {this, [](void* context, KeyboardCall call) {
                                            auto& self = *static_cast<EngineOnMachine*>(context);
@@ -165,6 +166,34 @@ INSTANTIATE_TEST_SUITE_P(Pictures, EnginePicture,
                          ::testing::Combine(::testing::ValuesIn(kPictures), ::testing::Values(1, 2, 8)),
                          [](const ::testing::TestParamInfo<std::tuple<PictureCase, int>>& param) {
                              return std::string(std::get<0>(param.param).view.name) + "On" +
+                                 std::to_string(std::get<1>(param.param)) + "Threads";
+                         });
+
+// A few of the pictures on every lane set of this build that the processor runs, and on none.
+class EngineLanes : public ::testing::TestWithParam<std::tuple<const char*, int>> {};
+
+TEST_P(EngineLanes, WriteTheStraightforwardWindow)
+{
+    const auto& [name, threads] = GetParam();
+    const LaneChoice choice = ChooseLanes(name);
+    if (!choice.kernel)
+        GTEST_SKIP() << choice.refusal;
+    for (const PictureCase& picture : {kPictures[3], kPictures[6], kPictures[9]}) {
+        SCOPED_TRACE(picture.view.name);
+        const ViewState view = MakeView(picture.view);
+        EngineOnMachine run(threads, *choice.kernel);
+        run.Render(view, picture.view.limit, picture.blocks);
+        auto expected = std::make_unique<FrameBuffer>();
+        RenderStraightforward(*expected, view, picture.view.limit, picture.blocks);
+        ExpectSameWindow(run.machine->graphics, *expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LaneSets, EngineLanes,
+                         ::testing::Combine(::testing::Values("avx512", "avx2", "simd128", "none"),
+                                            ::testing::Values(1, 4)),
+                         [](const auto& param) {
+                             return std::string(std::get<0>(param.param)) + "On" +
                                  std::to_string(std::get<1>(param.param)) + "Threads";
                          });
 
