@@ -109,9 +109,10 @@ fuzz: setup
 	@build-fuzz/bin/fuzz_line_input -max_total_time=$(FUZZ_SECONDS) -timeout=10 build-fuzz/corpus fuzz/corpus
 	@build-fuzz/bin/fuzz_session -max_total_time=$(SESSION_FUZZ_SECONDS) -timeout=30 build-fuzz/session_corpus fuzz/session_corpus
 
-# The page: both builds of the program (pthreads, and Asyncify for pages that are not cross-origin
-# isolated) and the page around them, built into $(WEB_BUILD_DIR) and packed into $(BUILD)/web, ready
-# for any static host (files named by content, compressed copies, the icons the native build renders).
+# The page: the builds of the program (pthreads, Asyncify for pages that are not cross-origin isolated,
+# both on SIMD lanes, and Asyncify without SIMD for browsers that lack it) and the page around them,
+# built into $(WEB_BUILD_DIR) and packed into $(BUILD)/web, ready for any static host (files named by
+# content, compressed copies, the icons the native build renders).
 WEB_DIR        ?= $(abspath $(BUILD))/web
 WEB_BUILD_DIR  ?= $(abspath $(BUILD))/web-build
 EMSCRIPTEN_ENV  = NODE_PATH=/usr/share/nodejs  # where this emscripten's tools find acorn
@@ -127,6 +128,8 @@ web: build
 	@$(EMSCRIPTEN_ENV) cmake --build build-wasm-threads -j $(JOBS) --target mandel48-web
 	@$(call configure_wasm,single)
 	@$(EMSCRIPTEN_ENV) cmake --build build-wasm-single -j $(JOBS) --target mandel48-web
+	@$(call configure_wasm,scalar)
+	@$(EMSCRIPTEN_ENV) cmake --build build-wasm-scalar -j $(JOBS) --target mandel48-web
 	@node frontends/web/pack.mjs $(WEB_BUILD_DIR) $(WEB_DIR) $(abspath $(BUILD))/dist/pictures/hicolor
 
 serve: web
@@ -149,4 +152,4 @@ bench-web: build web
 	@MANDEL48_WEB_DIR=$(WEB_DIR) MANDEL48_HEADLESS=$(abspath $(BUILD))/bin/mandel48-headless node tests/web/benchmark.mjs
 
 clean:
-	rm -rf build build-sanitize build-thread build-fuzz build-arm64 build-win64 build-wasm-threads build-wasm-single build-sources
+	rm -rf build build-sanitize build-thread build-fuzz build-arm64 build-win64 build-wasm-threads build-wasm-single build-wasm-scalar build-sources

@@ -14,3 +14,7 @@ endif()
 
 # Node 20's own fetch breaks the loader of this emscripten version's output.
 set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/node --no-experimental-fetch)
+
+# With SIMD (every current browser), the engine counts on 128-bit vector lanes; the page loads a build
+# without it where the browser lacks SIMD.
+option(MANDEL48_WASM_SIMD "Build the engine's vector lanes for WebAssembly SIMD" ON)

@@ -28,6 +28,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "core/extended_parts.h"
 #include "engine/fast_count.h"
@@ -201,9 +202,11 @@ template <typename V>
     return Narrowed<V>{value, V::Or(V::And(clear, inRange), zero)};
 }
 
+// A group's state that changes as it steps; c and the margins are read from the lanes at every step
+// (held in registers, two groups' of them would not fit).
 template <typename V>
 struct Group {
-    typename V::Vector zr, zi, crHigh, crLow, ciHigh, ciLow, savedR, savedI, n, nextSave, marginR, marginI;
+    typename V::Vector zr, zi, savedR, savedI, n, nextSave;
 };
 
 template <typename V>
@@ -213,7 +216,8 @@ struct Stepped {
 };
 
 template <typename V>
-[[gnu::always_inline]] inline Stepped<V> Step(const Group<V>& g, typename V::Vector limit)
+[[gnu::always_inline]] inline Stepped<V> Step(const Group<V>& g, const LaneSet& lanes, int first,
+                                              typename V::Vector limit)
 {
     const auto zr2 = V::Mul(g.zr, g.zr);
     const auto zr2Error = V::ProductError(g.zr, g.zr, zr2);
@@ -222,20 +226,20 @@ template <typename V>
 
     // zr² - zi² + cr, the small terms summed apart from the chain of the large ones
     const Pair<V> difference = TwoDifference<V>(zr2, zi2);
-    const Pair<V> real = TwoSum<V>(difference.high, g.crHigh);
-    const auto smallTerms = V::Add(V::Sub(zr2Error, zi2Error), g.crLow);
+    const Pair<V> real = TwoSum<V>(difference.high, V::Load(lanes.crHigh + first));
+    const auto smallTerms = V::Add(V::Sub(zr2Error, zi2Error), V::Load(lanes.crLow + first));
     const auto realTail = V::Add(real.low, V::Add(difference.low, smallTerms));
     const Narrowed<V> zr =
-        Narrow<V>(real.high, realTail, V::MulAdd(V::Add(zr2, zi2), V::Splat(kMarginScale), g.marginR));
+        Narrow<V>(real.high, realTail, V::MulAdd(V::Add(zr2, zi2), V::Splat(kMarginScale), V::Load(lanes.marginR + first)));
 
     // 2 zr zi + ci
     const auto twiceZr = V::Add(g.zr, g.zr);
     const auto cross = V::Mul(twiceZr, g.zi);
     const auto crossError = V::ProductError(twiceZr, g.zi, cross);
-    const Pair<V> imaginary = TwoSum<V>(cross, g.ciHigh);
-    const auto imaginaryTail = V::Add(imaginary.low, V::Add(crossError, g.ciLow));
+    const Pair<V> imaginary = TwoSum<V>(cross, V::Load(lanes.ciHigh + first));
+    const auto imaginaryTail = V::Add(imaginary.low, V::Add(crossError, V::Load(lanes.ciLow + first)));
     const Narrowed<V> zi =
-        Narrow<V>(imaginary.high, imaginaryTail, V::MulAdd(V::Abs(cross), V::Splat(kMarginScale), g.marginI));
+        Narrow<V>(imaginary.high, imaginaryTail, V::MulAdd(V::Abs(cross), V::Splat(kMarginScale), V::Load(lanes.marginI + first)));
 
     const auto squares = V::MulAdd(zr.value, zr.value, V::Mul(zi.value, zi.value));
     const auto escaped = V::Greater(squares, V::Splat(4.0 + kNearFour));
@@ -256,10 +260,8 @@ template <typename V>
 template <typename V>
 Group<V> LoadGroup(const LaneSet& lanes, int first)
 {
-    return Group<V>{V::Load(lanes.zr + first),      V::Load(lanes.zi + first),      V::Load(lanes.crHigh + first),
-                    V::Load(lanes.crLow + first),   V::Load(lanes.ciHigh + first),  V::Load(lanes.ciLow + first),
-                    V::Load(lanes.savedR + first),  V::Load(lanes.savedI + first),  V::Load(lanes.n + first),
-                    V::Load(lanes.nextSave + first), V::Load(lanes.marginR + first), V::Load(lanes.marginI + first)};
+    return Group<V>{V::Load(lanes.zr + first),     V::Load(lanes.zi + first), V::Load(lanes.savedR + first),
+                    V::Load(lanes.savedI + first), V::Load(lanes.n + first),  V::Load(lanes.nextSave + first)};
 }
 
 // A step taken: z and n move on, and where Brent's cycle detection saves z (at iterations 2^k - 1),
@@ -285,50 +287,54 @@ struct Events {
 
 constexpr uint32_t kStepsBetweenStopChecks = 512;
 
+// The lanes' state after a step with an event, but for undecided lanes, which keep the state before it.
+template <typename V>
+[[gnu::always_inline]] inline void StoreAfterEvent(LaneSet& lanes, int first, const Group<V>& g, const Stepped<V>& s,
+                                                   Events& events)
+{
+    Group<V> next = g;
+    MoveOn<V>(next, s, V::And(s.save, V::Not(V::Or(s.ended, s.periodic))));
+    const auto keep = s.undecided;
+    V::Store(lanes.zr + first, V::Select(keep, g.zr, next.zr));
+    V::Store(lanes.zi + first, V::Select(keep, g.zi, next.zi));
+    V::Store(lanes.n + first, V::Select(keep, g.n, next.n));
+    V::Store(lanes.savedR + first, V::Select(keep, g.savedR, next.savedR));
+    V::Store(lanes.savedI + first, V::Select(keep, g.savedI, next.savedI));
+    V::Store(lanes.nextSave + first, V::Select(keep, g.nextSave, next.nextSave));
+    events.undecided |= V::Bits(s.undecided) << first;
+    events.ended |= V::Bits(s.ended) << first;
+    events.periodic |= V::Bits(s.periodic) << first;
+}
+
 // Steps every lane until one of them has an event; the lanes' state is stored after the last step,
 // except for undecided lanes, which keep the state before it. No event: the source asked to stop.
-template <typename V>
-Events Iterate(LaneSet& lanes, int16_t iterationLimit, const LaneSource& source)
+// The groups are named by constants (G...), so that the compiler can keep them in registers.
+template <typename V, int... G>
+Events IterateGroups(LaneSet& lanes, int16_t iterationLimit, const LaneSource& source,
+                     std::integer_sequence<int, G...>)
 {
-    Group<V> groups[V::kGroups];
-    for (int g = 0; g < V::kGroups; ++g)
-        groups[g] = LoadGroup<V>(lanes, g * V::kWidth);
+    Group<V> groups[] = {LoadGroup<V>(lanes, G * V::kWidth)...};
     const auto limit = V::Splat(iterationLimit);
     for (uint32_t steps = 1;; ++steps) {
-        Stepped<V> stepped[V::kGroups];
-        uint32_t any = 0;
-#pragma GCC unroll 4
-        for (int g = 0; g < V::kGroups; ++g) {
-            stepped[g] = Step<V>(groups[g], limit);
-            any |= V::Bits(V::Or(stepped[g].undecided, V::Or(stepped[g].ended, stepped[g].periodic)));
-        }
+        const Stepped<V> stepped[] = {Step<V>(groups[G], lanes, G * V::kWidth, limit)...};
+        const uint32_t any =
+            (V::Bits(V::Or(stepped[G].undecided, V::Or(stepped[G].ended, stepped[G].periodic))) | ...);
         if (any == 0) [[likely]] {
-#pragma GCC unroll 4
-            for (int g = 0; g < V::kGroups; ++g)
-                MoveOn<V>(groups[g], stepped[g], stepped[g].save);
+            (MoveOn<V>(groups[G], stepped[G], stepped[G].save), ...);
             if (steps % kStepsBetweenStopChecks == 0 && source.stopped(source.context)) [[unlikely]]
                 return Events{};
             continue;
         }
         Events events;
-        for (int g = 0; g < V::kGroups; ++g) {
-            const Stepped<V>& s = stepped[g];
-            const int first = g * V::kWidth;
-            Group<V> next = groups[g];
-            MoveOn<V>(next, s, V::And(s.save, V::Not(V::Or(s.ended, s.periodic))));
-            const auto keep = s.undecided;
-            V::Store(lanes.zr + first, V::Select(keep, groups[g].zr, next.zr));
-            V::Store(lanes.zi + first, V::Select(keep, groups[g].zi, next.zi));
-            V::Store(lanes.n + first, V::Select(keep, groups[g].n, next.n));
-            V::Store(lanes.savedR + first, V::Select(keep, groups[g].savedR, next.savedR));
-            V::Store(lanes.savedI + first, V::Select(keep, groups[g].savedI, next.savedI));
-            V::Store(lanes.nextSave + first, V::Select(keep, groups[g].nextSave, next.nextSave));
-            events.undecided |= V::Bits(s.undecided) << first;
-            events.ended |= V::Bits(s.ended) << first;
-            events.periodic |= V::Bits(s.periodic) << first;
-        }
+        (StoreAfterEvent<V>(lanes, G * V::kWidth, groups[G], stepped[G], events), ...);
         return events;
     }
+}
+
+template <typename V>
+Events Iterate(LaneSet& lanes, int16_t iterationLimit, const LaneSource& source)
+{
+    return IterateGroups<V>(lanes, iterationLimit, source, std::make_integer_sequence<int, V::kGroups>{});
 }
 
 // The lanes' schedule: every lane kept busy with the source's points while it has any.

@@ -1,4 +1,4 @@
-// Makes the folder a static host serves from what the two program builds and the page's own files left
+// Makes the folder a static host serves from what the three program builds and the page's own files left
 // in one folder: every file but index.html and the service worker named after its content's hash (so
 // that hosts may cache them for good), the icons and the web app manifest, the names index.html loads,
 // the service worker told which files make this build, and a .br and a .gz beside each file worth it.
@@ -16,7 +16,7 @@ if (!icons) {
 }
 
 const PROGRAM_FILES = ['mandel48-threads.js', 'mandel48-threads.wasm', 'mandel48-threads.worker.js', 'mandel48-single.js',
-  'mandel48-single.wasm'];
+  'mandel48-single.wasm', 'mandel48-scalar.js', 'mandel48-scalar.wasm'];
 const PAGE_FILES = ['page.js', 'style.css'];
 const ICON_SIZES = [32, 128, 256];
 const COMPRESSED = new Set(['.html', '.js', '.css', '.wasm', '.webmanifest', '.json']);

@@ -23,9 +23,15 @@
   const cursor = document.getElementById('cursor');
   const monitor = document.getElementById('monitor');
 
-  // ?build=single loads the Asyncify build even where threads are allowed (for comparing the two).
-  const wantsSingle = new URLSearchParams(location.search).get('build') === 'single';
-  const variant = self.crossOriginIsolated && !wantsSingle ? 'threads' : 'single';
+  // ?build=single loads the Asyncify build even where threads are allowed, ?build=scalar the one
+  // without SIMD lanes (for comparing them). A browser without WebAssembly SIMD (the module below
+  // returns a v128) gets the build without them.
+  const asked = new URLSearchParams(location.search).get('build');
+  const wantsSingle = asked === 'single' || asked === 'scalar';
+  const simd = WebAssembly.validate(new Uint8Array([
+    0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 10, 1, 8, 0, 65, 0, 253, 15, 253, 98, 11]));
+  const variant = !simd || asked === 'scalar' ? 'scalar'
+    : self.crossOriginIsolated && !wantsSingle ? 'threads' : 'single';
 
   let wasm = null;
   let shared = null;  // the numbers the program's side names (web_constants)
@@ -335,7 +341,7 @@
   function run() {
     ended = false;
     againButton.hidden = true;
-    wasm.ccall('web_start', null, ['number'], [threadsWanted()], { async: variant === 'single' });
+    wasm.ccall('web_start', null, ['number'], [threadsWanted()], { async: variant !== 'threads' });
     canvas.focus();
     wake();
   }
@@ -613,7 +619,8 @@
     buildLine.textContent =
       variant === 'threads'
         ? `threaded build, ${wasm._web_threads()} threads`
-        : `single-thread build${self.crossOriginIsolated ? '' : ' (the page is not cross-origin isolated)'}`;
+        : `single-thread build${variant === 'scalar' ? ' without SIMD' : ''}${
+          self.crossOriginIsolated ? '' : ' (the page is not cross-origin isolated)'}`;
     keepForOffline();
   }
 

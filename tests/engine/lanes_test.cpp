@@ -47,11 +47,11 @@ Extended FromDouble(double value, uint64_t lowBits)
 }
 
 // Every lane set any build has; a test of one this build or processor lacks is skipped.
-constexpr const char* kLaneSets[] = {"avx512", "avx2", "simd128"};
+const std::string kLaneSets[] = {"avx512", "avx2", "simd128"};
 
-const char* LaneSetOf(const char* name) { return name; }
+const std::string& LaneSetOf(const std::string& name) { return name; }
 template <typename Case>
-const char* LaneSetOf(const std::tuple<const char*, Case>& param)
+const std::string& LaneSetOf(const std::tuple<std::string, Case>& param)
 {
     return std::get<0>(param);
 }
@@ -62,7 +62,7 @@ class OnLaneSet : public ::testing::TestWithParam<Param> {
 protected:
     void SetUp() override
     {
-        const char* name = LaneSetOf(this->GetParam());
+        const std::string& name = LaneSetOf(this->GetParam());
         const NamedLaneKernel* lanes = LaneKernelNamed(name);
         if (lanes == nullptr)
             GTEST_SKIP() << "this build has no " << name << " lanes";
@@ -133,7 +133,7 @@ struct DepthCase {
     int16_t limit;
 };
 
-class LanesNearTheBoundary : public OnLaneSet<std::tuple<const char*, DepthCase>> {};
+class LanesNearTheBoundary : public OnLaneSet<std::tuple<std::string, DepthCase>> {};
 
 TEST_P(LanesNearTheBoundary, CountAsTheScalarKernel)
 {
@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(Depths, LanesNearTheBoundary,
                                                               DepthCase{"Depth34", 34, 3000},
                                                               DepthCase{"Depth44", 44, 1000})),
                          [](const auto& param) {
-                             return std::string(std::get<0>(param.param)) + "_" + std::get<1>(param.param).name;
+                             return std::get<0>(param.param) + "_" + std::get<1>(param.param).name;
                          });
 
 // Crafted starts: z a pair of six-byte values whose squares are 0 to 73 binades apart, and c such that
@@ -253,7 +253,7 @@ private:
     std::mt19937_64 generator;
 };
 
-class LanesOnCraftedStates : public OnLaneSet<const char*> {};
+class LanesOnCraftedStates : public OnLaneSet<std::string> {};
 
 TEST_P(LanesOnCraftedStates, CountAsTheScalarKernel)
 {
@@ -272,7 +272,7 @@ TEST_P(LanesOnCraftedStates, CountAsTheScalarKernel)
 }
 
 INSTANTIATE_TEST_SUITE_P(LaneSets, LanesOnCraftedStates, ::testing::ValuesIn(kLaneSets),
-                         [](const auto& param) { return std::string(param.param); });
+                         [](const auto& param) { return param.param; });
 
 // Auto is the fastest kernel the processor runs, one of those it has; a lane set it lacks, or an
 // unknown name, is refused with a reason and auto taken instead.

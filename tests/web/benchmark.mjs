@@ -1,8 +1,9 @@
 // The page's speed against the native program on the same machine: the default view at 32767 and the
 // boundary view six zooms deep at 32767, each the time of its one picture (from the key that starts it
-// to the program waiting again), the fastest of a few runs on a fresh page. Prints a Markdown table.
-// Then the page's main thread at rest. Run: make bench-web (or node tests/web/benchmark.mjs [--idle]
-// after make build and make web; --idle measures the page at rest alone).
+// to the program waiting again), the fastest of a few runs on a fresh page; the single-thread page also
+// without SIMD lanes, as a browser without SIMD runs it. Prints a Markdown table. Then the page's main
+// thread at rest. Run: make bench-web (or node tests/web/benchmark.mjs [--idle] after make build and
+// make web; --idle measures the page at rest alone).
 import { execFileSync } from 'node:child_process';
 import { availableParallelism } from 'node:os';
 
@@ -42,7 +43,7 @@ const nativePicture = (view, threads) =>
 async function pagePicture(browser, server, view, threads, variant) {
   let best = Infinity;
   for (let run = 0; run < RUNS; ++run) {
-    const query = variant === 'single' ? '?build=single' : `?threads=${threads}`;
+    const query = variant === 'threads' ? `?threads=${threads}` : `?build=${variant}`;
     const page = await openPage(browser, `${server.url}${query}#keys=${encodeURIComponent(view.before)}`);
     await settle(page, 600000);
     const key = view.last === '{Enter}' ? ['Enter', 'Enter'] : ['Equal', '+'];
@@ -99,15 +100,18 @@ try {
   await idleTable(browser, server);
   if (process.argv.includes('--idle')) process.exit(0);
   console.log('');
-  console.log(`| picture | native, ${cores} threads | page, threaded build, ${cores} threads | native, 1 thread | page, single-thread build |`);
-  console.log('| --- | --- | --- | --- | --- |');
+  console.log(`| picture | native, ${cores} threads | page, threaded build, ${cores} threads | native, 1 thread | ` +
+    'page, single-thread build | page, single-thread build without SIMD |');
+  console.log('| --- | --- | --- | --- | --- | --- |');
   for (const view of views) {
     const nativeAll = nativePicture(view, cores);
     const pageAll = await pagePicture(browser, server, view, cores, 'threads');
     const nativeOne = nativePicture(view, 1);
     const pageOne = await pagePicture(browser, server, view, 1, 'single');
+    const pageScalar = await pagePicture(browser, server, view, 1, 'scalar');
     console.log(`| ${view.name} | ${format(nativeAll)} | ${format(pageAll)} (${(pageAll / nativeAll).toFixed(1)}×) | ` +
-      `${format(nativeOne)} | ${format(pageOne)} (${(pageOne / nativeOne).toFixed(1)}×) |`);
+      `${format(nativeOne)} | ${format(pageOne)} (${(pageOne / nativeOne).toFixed(1)}×) | ` +
+      `${format(pageScalar)} (${(pageScalar / pageOne).toFixed(1)}× the SIMD build) |`);
   }
 } finally {
   await browser.close();

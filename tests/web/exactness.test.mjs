@@ -1,6 +1,6 @@
 // The page draws what the native program draws: keys typed through the browser, each picture let
 // finish, and the canvas read back at its own resolution against the native runner's last picture,
-// every one of the 64,000 pixels. In both builds.
+// every one of the 64,000 pixels. In every build: the two on SIMD lanes and the one without.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
@@ -25,7 +25,7 @@ const boundary = { name: 'boundary view six zooms deep, limit 32767',
   presses: [...digits(32767), 'Enter', ...sixes(48), ...Array(6).fill('8'), ...Array(6).fill('+')] };
 
 for (const build of [{ variant: 'threads', isolation: 'headers', cases: [...cases, boundary] },
-  { variant: 'single', isolation: 'none', cases }]) {
+  { variant: 'single', isolation: 'none', cases }, { variant: 'scalar', isolation: 'none', query: '?build=scalar', cases: cases.slice(0, 2) }]) {
   describe(`the ${build.variant} build draws the native program's pictures`, () => {
     let browser;
     let server;
@@ -40,7 +40,7 @@ for (const build of [{ variant: 'threads', isolation: 'headers', cases: [...case
 
     for (const { name, presses } of build.cases) {
       test(name, { timeout: 300000 }, async () => {
-        const page = await openPage(browser, server.url);
+        const page = await openPage(browser, server.url + (build.query ?? ''));
         assert.equal(await page.evaluate(() => self.mandel48Test.variant), build.variant);
         await pressEach(page, presses);
         const shown = await canvasPixels(page);

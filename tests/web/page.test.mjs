@@ -38,11 +38,13 @@ const firstLine = async (page) => (await screenText(page)).split('\n')[0];
 
 describe('loading', () => {
   const threaded = /^threaded build, \d+ threads$/;
-  for (const [server, variant, line, host] of [['isolated', 'threads', threaded, 'with the isolation headers'],
+  for (const [server, variant, line, host, query = ''] of [['isolated', 'threads', threaded, 'with the isolation headers'],
     ['worker', 'threads', threaded, 'without them, through the page\'s service worker'],
-    ['plain', 'single', /^single-thread build \(the page is not cross-origin isolated\)$/, 'where nothing isolates it']]) {
+    ['plain', 'single', /^single-thread build \(the page is not cross-origin isolated\)$/, 'where nothing isolates it'],
+    ['plain', 'scalar', /^single-thread build without SIMD \(the page is not cross-origin isolated\)$/,
+      'asked for the build without SIMD lanes', '?build=scalar']]) {
     test(`the ${variant} build shows the prompt, ${host}`, async () => {
-      await withPage(servers[server].url, async (page) => {
+      await withPage(servers[server].url + query, async (page) => {
         await settle(page);
         assert.equal(await page.evaluate(() => self.mandel48Test.variant), variant);
         assert.match(await page.locator('#build').textContent(), line);
