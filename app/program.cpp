@@ -12,10 +12,9 @@ namespace {
 [[noreturn]] void DrawAndObeyKeys(Platform& platform, const ProgramSettings& settings, int16_t iterationLimit)
 {
     // The engine's workers count the samples ahead of the renderer.
-    const SampleEngineOwner engine =
-        settings.straightforwardCount
-            ? nullptr
-            : StartSampleEngine(settings.threads, settings.lanes ? *settings.lanes : VectorLaneKernel());
+    const SampleEngineOwner engine = settings.straightforwardCount
+        ? nullptr
+        : StartSampleEngine(settings.threads, settings.lanes ? *settings.lanes : VectorLaneKernel());
     if (engine && settings.countingThreads)
         settings.countingThreads(CountingThreads(*engine));
     ViewState view;

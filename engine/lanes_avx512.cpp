@@ -38,7 +38,10 @@ struct Avx512 {
     static Mask And(Mask a, Mask b) { return static_cast<Mask>(a & b); }
     static Mask Or(Mask a, Mask b) { return static_cast<Mask>(a | b); }
     static Mask Not(Mask a) { return static_cast<Mask>(~a); }
-    static Vector Select(Mask mask, Vector ifSet, Vector otherwise) { return _mm512_mask_blend_pd(mask, otherwise, ifSet); }
+    static Vector Select(Mask mask, Vector ifSet, Vector otherwise)
+    {
+        return _mm512_mask_blend_pd(mask, otherwise, ifSet);
+    }
     static uint32_t Bits(Mask mask) { return mask; }
 };
 

@@ -79,11 +79,12 @@ LaneKernel VectorLaneKernel()
     static const LaneKernel kernel = [] {
         int available = 0;
         LaneKernel only = nullptr;
-        for (const NamedLaneKernel& lanes : LaneKernelsOfThisBuild())
+        for (const NamedLaneKernel& lanes : LaneKernelsOfThisBuild()) {
             if (lanes.kernel != nullptr) {
                 ++available;
                 only = lanes.kernel;
             }
+        }
         return available > 1 ? FastestLaneKernel() : only;
     }();
     return kernel;

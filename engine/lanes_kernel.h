@@ -229,8 +229,8 @@ template <typename V>
     const Pair<V> real = TwoSum<V>(difference.high, V::Load(lanes.crHigh + first));
     const auto smallTerms = V::Add(V::Sub(zr2Error, zi2Error), V::Load(lanes.crLow + first));
     const auto realTail = V::Add(real.low, V::Add(difference.low, smallTerms));
-    const Narrowed<V> zr =
-        Narrow<V>(real.high, realTail, V::MulAdd(V::Add(zr2, zi2), V::Splat(kMarginScale), V::Load(lanes.marginR + first)));
+    const Narrowed<V> zr = Narrow<V>(
+        real.high, realTail, V::MulAdd(V::Add(zr2, zi2), V::Splat(kMarginScale), V::Load(lanes.marginR + first)));
 
     // 2 zr zi + ci
     const auto twiceZr = V::Add(g.zr, g.zr);
@@ -238,8 +238,8 @@ template <typename V>
     const auto crossError = V::ProductError(twiceZr, g.zi, cross);
     const Pair<V> imaginary = TwoSum<V>(cross, V::Load(lanes.ciHigh + first));
     const auto imaginaryTail = V::Add(imaginary.low, V::Add(crossError, V::Load(lanes.ciLow + first)));
-    const Narrowed<V> zi =
-        Narrow<V>(imaginary.high, imaginaryTail, V::MulAdd(V::Abs(cross), V::Splat(kMarginScale), V::Load(lanes.marginI + first)));
+    const Narrowed<V> zi = Narrow<V>(imaginary.high, imaginaryTail,
+                                     V::MulAdd(V::Abs(cross), V::Splat(kMarginScale), V::Load(lanes.marginI + first)));
 
     const auto squares = V::MulAdd(zr.value, zr.value, V::Mul(zi.value, zi.value));
     const auto escaped = V::Greater(squares, V::Splat(4.0 + kNearFour));
@@ -310,15 +310,13 @@ template <typename V>
 // except for undecided lanes, which keep the state before it. No event: the source asked to stop.
 // The groups are named by constants (G...), so that the compiler can keep them in registers.
 template <typename V, int... G>
-Events IterateGroups(LaneSet& lanes, int16_t iterationLimit, const LaneSource& source,
-                     std::integer_sequence<int, G...>)
+Events IterateGroups(LaneSet& lanes, int16_t iterationLimit, const LaneSource& source, std::integer_sequence<int, G...>)
 {
     Group<V> groups[] = {LoadGroup<V>(lanes, G * V::kWidth)...};
     const auto limit = V::Splat(iterationLimit);
     for (uint32_t steps = 1;; ++steps) {
         const Stepped<V> stepped[] = {Step<V>(groups[G], lanes, G * V::kWidth, limit)...};
-        const uint32_t any =
-            (V::Bits(V::Or(stepped[G].undecided, V::Or(stepped[G].ended, stepped[G].periodic))) | ...);
+        const uint32_t any = (V::Bits(V::Or(stepped[G].undecided, V::Or(stepped[G].ended, stepped[G].periodic))) | ...);
         if (any == 0) [[likely]] {
             (MoveOn<V>(groups[G], stepped[G], stepped[G].save), ...);
             if (steps % kStepsBetweenStopChecks == 0 && source.stopped(source.context)) [[unlikely]]

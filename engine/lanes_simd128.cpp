@@ -46,7 +46,10 @@ struct Simd128 {
     static Mask And(Mask a, Mask b) { return wasm_v128_and(a, b); }
     static Mask Or(Mask a, Mask b) { return wasm_v128_or(a, b); }
     static Mask Not(Mask a) { return wasm_v128_not(a); }
-    static Vector Select(Mask mask, Vector ifSet, Vector otherwise) { return wasm_v128_bitselect(ifSet, otherwise, mask); }
+    static Vector Select(Mask mask, Vector ifSet, Vector otherwise)
+    {
+        return wasm_v128_bitselect(ifSet, otherwise, mask);
+    }
     static uint32_t Bits(Mask mask) { return wasm_i64x2_bitmask(mask); }
 };
 

@@ -21,7 +21,7 @@ SYSTEM = set(PROGRAM)
 QUOTED = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 ANGLED = re.compile(r"^\s*#\s*include\s+<([^>]+)>", re.M)
 # The compiler's own vector intrinsics, which a processor variant's file may use.
-INTRINSICS = {"immintrin.h"}
+INTRINSICS = {"immintrin.h", "wasm_simd128.h"}
 HOST = re.compile(r"\b(getenv|secure_getenv|environ)\b")
 SOURCES = (".h", ".cpp")
 

@@ -169,16 +169,13 @@ TEST_P(LanesNearTheBoundary, CountAsTheScalarKernel)
     RecordProperty("scalar iterations", std::to_string(tally.scalarIterations));
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, LanesNearTheBoundary,
-                         ::testing::Combine(::testing::ValuesIn(kLaneSets),
-                                            ::testing::Values(DepthCase{"Whole", 0, 300}, DepthCase{"Depth8", 8, 2000},
-                                                              DepthCase{"Depth16", 16, 5000},
-                                                              DepthCase{"Depth24", 24, 5000},
-                                                              DepthCase{"Depth34", 34, 3000},
-                                                              DepthCase{"Depth44", 44, 1000})),
-                         [](const auto& param) {
-                             return std::get<0>(param.param) + "_" + std::get<1>(param.param).name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Depths, LanesNearTheBoundary,
+    ::testing::Combine(::testing::ValuesIn(kLaneSets),
+                       ::testing::Values(DepthCase{"Whole", 0, 300}, DepthCase{"Depth8", 8, 2000},
+                                         DepthCase{"Depth16", 16, 5000}, DepthCase{"Depth24", 24, 5000},
+                                         DepthCase{"Depth34", 34, 3000}, DepthCase{"Depth44", 44, 1000})),
+    [](const auto& param) { return std::get<0>(param.param) + "_" + std::get<1>(param.param).name; });
 
 // Crafted starts: z a pair of six-byte values whose squares are 0 to 73 binades apart, and c such that
 // the next sums land where the roundings are hardest. One step each: the orbit's end shows its bits.
