@@ -1,6 +1,6 @@
 // The program against the golden windows that the straightforward reference recorded on the x87: the
 // same window, standard output, exit status and number of pictures on every machine, counted by the
-// engine on all threads and on one.
+// engine on all threads and on one, and on one on every lane set.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/lanes.h"
 #include "tests/support/golden_windows.h"
 #include "tests/support/sha256.h"
 
@@ -56,24 +57,47 @@ std::string Differences(const GoldenWindow& expected, const GoldenWindow& got, c
     return text;
 }
 
-class GoldenWindows : public testing::TestWithParam<std::tuple<size_t, bool>> {};
+// How the program counts: on all threads or one, on the lanes it takes by itself or on a lane set
+// named (skipped where this build or processor lacks it; "none": the scalar kernel).
+struct CountingRun {
+    const char* name;
+    bool oneThread;
+    const char* lanes;  // nullptr: the fastest the processor runs
+};
+
+const CountingRun kRuns[] = {{"all_threads", false, nullptr},
+                             {"one_thread", true, nullptr},
+                             {"one_thread_on_avx512_lanes", true, "avx512"},
+                             {"one_thread_on_avx2_lanes", true, "avx2"},
+                             {"one_thread_on_simd128_lanes", true, "simd128"},
+                             {"one_thread_without_lanes", true, "none"}};
+
+class GoldenWindows : public testing::TestWithParam<std::tuple<size_t, CountingRun>> {};
 
 TEST_P(GoldenWindows, TheProgramShowsAndWritesWhatTheReferenceRecorded)
 {
-    const auto [index, oneThread] = GetParam();
+    const auto [index, run] = GetParam();
+    ProgramSettings settings{.threads = run.oneThread ? 1 : AllThreads()};
+    if (run.lanes != nullptr) {
+        const LaneChoice choice = ChooseLanes(run.lanes);
+        if (!choice.kernel)
+            GTEST_SKIP() << choice.refusal;
+        settings.lanes = choice.kernel;
+    }
     const GoldenWindow& expected = Table().windows[index];
-    const ScriptOutcome outcome = RunScript(expected.keys, {.threads = oneThread ? 1 : AllThreads()});
+    const ScriptOutcome outcome = RunScript(expected.keys, settings);
     const std::string differences = Differences(expected, RecordOutcome(expected, outcome), outcome);
     if (!differences.empty())
         ADD_FAILURE() << expected.name << ":" << differences;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, GoldenWindows, testing::Combine(testing::ValuesIn(RowIndices()), testing::Bool()),
+INSTANTIATE_TEST_SUITE_P(Table, GoldenWindows,
+                         testing::Combine(testing::ValuesIn(RowIndices()), testing::ValuesIn(kRuns)),
                          [](const auto& test) {
                              std::string name = Table().windows[std::get<0>(test.param)].name;
                              for (char& c : name)
                                  c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return name + (std::get<1>(test.param) ? "_one_thread" : "_all_threads");
+                             return name + "_" + std::get<1>(test.param).name;
                          });
 
 // The dumps that mismatches are shown against are the ones the table's digests were taken of.
