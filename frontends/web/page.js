@@ -60,6 +60,19 @@
     statusLine.textContent = text;
   }
 
+  // A word that comes and goes without moving the page: the link copied.
+  const TOAST_MS = 2500;
+  let toastTimer = 0;
+  function showToast(text) {
+    const toast = document.getElementById('toast');
+    toast.textContent = text;
+    toast.hidden = false;
+    clearTimeout(toastTimer);
+    toastTimer = setTimeout(() => {
+      toast.hidden = true;
+    }, TOAST_MS);
+  }
+
   // A link's key script for the program; a message when it does not parse. Called only while the
   // program is not running (ccall would take a call during the single-thread build's sleeps for an
   // asynchronous one).
@@ -104,6 +117,12 @@
 
   function onKeyDown(event) {
     startAudio();
+    // In full screen, Esc leaves full screen first, as browsers do, before the program has it.
+    if (event.key === 'Escape' && document.fullscreenElement) {
+      event.preventDefault();
+      document.exitFullscreen();
+      return;
+    }
     if (aborted || isBrowsersKey(event)) return;
     if (!wasm) {
       // Typed during loading: kept for the program.
@@ -245,7 +264,7 @@
   function frame() {
     framePending = false;
     if (aborted) return;
-    showReplay(wasm._web_type_link_keys());
+    if (!ended) showReplay(wasm._web_type_link_keys());
     const kind = wasm._web_frame();
     if (kind) {
       draw(kind);
@@ -257,6 +276,7 @@
       ended = true;
       say(`The program ended with exit code ${wasm._web_exit_code()}.`);
       againButton.hidden = false;
+      if (shownKind === shared.picture) screenTextRegion.textContent = wasm.UTF8ToString(wasm._web_standard_output()).trim();
       wake();  // what the program wrote, now on the screen
       return;
     }
@@ -419,13 +439,29 @@
 
   // The graphics window's picture, whatever the screen shows: 320 by 200 with pixels 1.2 times as tall
   // as wide (the original monitor's 4:3), or 1600 by 1200 with each pixel a 5 by 6 block.
+  // The saved picture is named after its view: the limit and the zooms in from the whole set since the
+  // last Home, as the keys the PC took have it (mandel48-300-zoom3.png; zoom-1 is one out).
+  function viewName() {
+    const typed = wasm._web_typed_keys();
+    if (!typed) return `mandel48-${limit}`;
+    const script = wasm.UTF8ToString(typed);
+    const sinceHome = script.slice(script.indexOf('\n') + 1).split('{Home}').at(-1);  // after the limit's Enter
+    const zooms = [...sinceHome.matchAll(/[+-]/g)].reduce((sum, [sign]) => sum + (sign === '+' ? 1 : -1), 0);
+    return `mandel48-${limit}-zoom${zooms}`;
+  }
+
   async function savePicture() {
+    // On the text screen there is no picture to save.
+    if (shownKind !== shared.picture) {
+      say('There is no picture on the screen to save: type a limit and Enter first.');
+      return;
+    }
     const [width, height] = shared.pictureSize;
     const start = wasm._web_window();
     const indices = wasm.HEAPU8.slice(start, start + width * height);
     const palette = wasm.HEAPU8.slice(wasm._web_palette(), wasm._web_palette() + shared.paletteBytes);
     if (document.getElementById('save-size').value === '1') {
-      download(await indexedPng(width, height, indices, palette, ...shared.monitorPixels), 'mandel48.png');
+      download(await indexedPng(width, height, indices, palette, ...shared.monitorPixels), `${viewName()}.png`);
       return;
     }
     const [across, down] = shared.monitorBlock;
@@ -433,7 +469,7 @@
     for (let y = 0; y < height * down; ++y) {
       for (let x = 0; x < width * across; ++x) large[y * width * across + x] = indices[Math.floor(y / down) * width + Math.floor(x / across)];
     }
-    download(await indexedPng(width * across, height * down, large, palette, 1, 1), 'mandel48-5x6.png');
+    download(await indexedPng(width * across, height * down, large, palette, 1, 1), `${viewName()}-5x6.png`);
   }
 
   // Save movie: the next picture's drawing (or the rest of the one being drawn) as a GIF, downloaded
@@ -471,7 +507,7 @@
     lastLink = `${location.origin}${location.pathname}${location.search}#v=${LINK_VERSION}&keys=${encodeURIComponent(script)}`;
     try {
       await navigator.clipboard.writeText(lastLink);
-      say(`Link copied: ${lastLink}`);
+      showToast('Link copied');
     } catch {
       say(`Link: ${lastLink}`);
     }
@@ -510,6 +546,11 @@
     for (const button of document.querySelectorAll('#bar button')) {
       button.addEventListener('pointerdown', (event) => event.preventDefault());
     }
+    // In full screen the picture is alone; a tap on it shows the controls, another hides them.
+    monitor.addEventListener('click', () => {
+      if (document.fullscreenElement) document.body.classList.toggle('controls-shown');
+    });
+    document.addEventListener('fullscreenchange', () => document.body.classList.remove('controls-shown'));
     document.getElementById('hint-close').addEventListener('click', () => {
       hint.hidden = true;
       localStorage.setItem(HINT_SEEN, '1');

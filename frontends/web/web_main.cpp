@@ -322,6 +322,15 @@ EMSCRIPTEN_KEEPALIVE int web_ended()
 
 EMSCRIPTEN_KEEPALIVE int web_exit_code() { return ProgramExitCode(*page.machine); }
 
+// What the program wrote to standard output, for the page's live region once the program has ended: on
+// the picture the teletype draws it in pixels, where no text screen holds it.
+EMSCRIPTEN_KEEPALIVE const char* web_standard_output()
+{
+    std::lock_guard lock{page.machine->outputLock};
+    page.message = page.machine->standardOutput;
+    return page.message.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE int web_waits_for_key() { return ProgramWaitsForKeyOnPage(*page.machine); }
 
 // The text screen's characters as the page shows them, as the headless runner's screen dump has them.

@@ -51,14 +51,16 @@ for (const variant of ['threads', 'single']) {
         const buttons = await page.evaluate(() => [...document.querySelectorAll('button')]
           .filter((button) => button.checkVisibility()).length);
         const reached = [];
-        for (let press = 0; press < buttons; ++press) {
+        // Every button, the size list beside Save picture, and out of the page.
+        const outOfPage = () => page.evaluate(() => document.activeElement === document.body);
+        for (let press = 0; press <= buttons + 1 && !(await outOfPage()); ++press) {
           await page.keyboard.press('Tab');
           reached.push(await page.evaluate(() => document.activeElement.textContent || document.activeElement.id));
         }
         for (const name of ['Save picture', 'Link to this view', 'Keys', 'Full screen', '1', 'Enter', 'Esc']) {
           assert.ok(reached.includes(name), `${name} among ${reached.join(', ')}`);
         }
-        for (let press = 0; press < buttons && (await focused(page)) !== 'screen'; ++press) {
+        for (let press = 0; press <= buttons + 2 && (await focused(page)) !== 'screen'; ++press) {
           await page.keyboard.press('Shift+Tab');
         }
         assert.equal(await focused(page), 'screen');
@@ -110,6 +112,14 @@ for (const variant of ['threads', 'single']) {
         assert.match(await statusText(page), /exit code 106\b/);
         await page.waitForFunction(() => /Runtime error 106/.test(document.getElementById('screen-text').textContent));
         assert.match(await liveText(page), /^Runtime error 106 at 0004:0001\.$/m);
+      });
+    });
+
+    test('the live region holds run-time error 205, which the program leaves over the picture', async () => {
+      await withPage(`${servers[variant].url}#keys=${encodeURIComponent(`30{Enter}${'-'.repeat(130)}`)}`, async (page) => {
+        await page.waitForFunction(() => self.mandel48Test.ended(), null, { timeout: 60000 });
+        assert.match(await statusText(page), /exit code 205\b/);
+        await page.waitForFunction(() => /Runtime error 205/.test(document.getElementById('screen-text').textContent));
       });
     });
   });

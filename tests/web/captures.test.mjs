@@ -79,7 +79,7 @@ test('Save picture: 320x200 indexed with the 4:3 shape, or 1600x1200 in 5x6 bloc
     await pressEach(page, ['3', '0', '0', 'Enter', '+']);
     const native = nativePicture('300{Enter}+');
     const small = await downloaded(page, () => page.getByRole('button', { name: 'Save picture' }).click());
-    assert.equal(small.name, 'mandel48.png');
+    assert.equal(small.name, 'mandel48-300-zoom1.png');
     const picture = readPng(small.bytes);
     assert.deepEqual([picture.width, picture.height, picture.colour], [320, 200, 3]);
     assert.deepEqual(picture.phys, { across: 6, down: 5, unit: 0 });
@@ -87,7 +87,7 @@ test('Save picture: 320x200 indexed with the 4:3 shape, or 1600x1200 in 5x6 bloc
 
     await page.getByLabel('Size of the saved picture').selectOption('5x6');
     const large = await downloaded(page, () => page.getByRole('button', { name: 'Save picture' }).click());
-    assert.equal(large.name, 'mandel48-5x6.png');
+    assert.equal(large.name, 'mandel48-300-zoom1-5x6.png');
     const blown = readPng(large.bytes);
     assert.deepEqual([blown.width, blown.height, blown.colour], [1600, 1200, 3]);
     assert.deepEqual(blown.phys, { across: 1, down: 1, unit: 0 });

@@ -58,36 +58,46 @@ for (const variant of ['threads', 'single']) {
       const keys = `100{Enter}${'6+8-4+2-'.repeat(8)}6+8-4+2`;
       const presses = ['1', '0', '0', 'Enter', ...keys.slice('100{Enter}'.length)];
       assert.equal(presses.length, 75);
-      // Typed: each key the moment the program waits for it, timed in the page.
-      const typer = await openPage(browser, servers[variant].url);
-      let typed;
+      // Typed: each key the moment the program waits for it, timed in the page. Each way the faster of
+      // two runs, so that a busy machine does not decide.
+      const typeOnce = async () => {
+        const typer = await openPage(browser, servers[variant].url);
+        try {
+          await settle(typer);
+          return await typer.evaluate(async (list) => {
+            const codes = { Enter: 'Enter', '+': 'Equal', '-': 'Minus' };
+            const test = self.mandel48Test;
+            const start = performance.now();
+            for (const key of list) {
+              test.press(codes[key] ?? `Digit${key}`, key);
+              while (!test.waitsForKey()) await new Promise((done) => setTimeout(done, 0));
+            }
+            return performance.now() - start;
+          }, presses);
+        } finally {
+          await typer.context().close();
+        }
+      };
+      const replayOnce = async (page) => page.evaluate(async () => {
+        const test = self.mandel48Test;
+        const start = performance.now();
+        let status = '';
+        while (!test.waitsForKey()) {
+          status ||= document.getElementById('status').textContent;
+          await new Promise((done) => setTimeout(done, 0));
+        }
+        return { milliseconds: performance.now() - start, status };
+      });
+      const typed = Math.min(await typeOnce(), await typeOnce());
+      const link = `${servers[variant].url}#keys=${encodeURIComponent(keys)}`;
+      const first = await openPage(browser, link);
+      const firstSeen = await replayOnce(first);
+      await first.context().close();
+      const page = await openPage(browser, link);
       try {
-        await settle(typer);
-        typed = await typer.evaluate(async (list) => {
-          const codes = { Enter: 'Enter', '+': 'Equal', '-': 'Minus' };
-          const test = self.mandel48Test;
-          const start = performance.now();
-          for (const key of list) {
-            test.press(codes[key] ?? `Digit${key}`, key);
-            while (!test.waitsForKey()) await new Promise((done) => setTimeout(done, 0));
-          }
-          return performance.now() - start;
-        }, presses);
-      } finally {
-        await typer.context().close();
-      }
-      const page = await openPage(browser, `${servers[variant].url}#keys=${encodeURIComponent(keys)}`);
-      try {
-        const seen = await page.evaluate(async () => {
-          const test = self.mandel48Test;
-          const start = performance.now();
-          let status = '';
-          while (!test.waitsForKey()) {
-            status ||= document.getElementById('status').textContent;
-            await new Promise((done) => setTimeout(done, 0));
-          }
-          return { milliseconds: performance.now() - start, status };
-        });
+        const seen = await replayOnce(page);
+        seen.milliseconds = Math.min(seen.milliseconds, firstSeen.milliseconds);
+        seen.status ||= firstSeen.status;
         assert.match(seen.status, /^Replaying the link: key \d+ of 75$/);
         assert.ok(seen.milliseconds <= typed * 1.5, `replayed in ${seen.milliseconds} ms, typed in ${typed} ms`);
         await settle(page);

@@ -159,7 +159,8 @@ describe('links to a view', () => {
       await page.getByRole('button', { name: 'Link to this view' }).click();
       await page.waitForFunction(() => self.mandel48Test.lastLink() !== null);
       link = await page.evaluate(() => navigator.clipboard.readText());
-      assert.match(await statusText(page), /^Link copied: /);
+      assert.equal(await page.locator('#toast').textContent(), 'Link copied');
+      assert.equal(await statusText(page), '');
     }, { permissions: ['clipboard-read', 'clipboard-write'] });
     assert.ok(link.startsWith(`${servers.isolated.url}#v=1&keys=`), link);
     await withPage(link, async (page) => {
@@ -195,9 +196,22 @@ test('Save picture downloads the picture in its exact colours', async () => {
     await pressEach(page, ['1', '0', '0', '0', 'Enter', '+']);
     const [download] = await Promise.all([page.waitForEvent('download'),
       page.getByRole('button', { name: 'Save picture' }).click()]);
-    assert.equal(download.suggestedFilename(), 'mandel48.png');
+    assert.equal(download.suggestedFilename(), 'mandel48-1000-zoom1.png');
     const saved = readPng(readFileSync(await download.path()));
     assert.deepEqual([saved.width, saved.height], [320, 200]);
     assert.equal(differentPixels(saved.rgba, nativePicture('1000{Enter}+').rgba), 0);
+  }, { acceptDownloads: true });
+});
+
+test('the saved picture is named after its view; on the text screen there is none to save', async () => {
+  await withPage(servers.isolated.url, async (page) => {
+    await settle(page);
+    await page.getByRole('button', { name: 'Save picture' }).click();
+    assert.match(await statusText(page), /^There is no picture on the screen to save/);
+    const keys = ['4', '0', '0', 'Enter', '+', '+', '6', '+', '-', 'Home', '+', '+', '8', '+'];
+    await pressEach(page, keys);
+    const [download] = await Promise.all([page.waitForEvent('download'),
+      page.getByRole('button', { name: 'Save picture' }).click()]);
+    assert.equal(download.suggestedFilename(), 'mandel48-400-zoom3.png');
   }, { acceptDownloads: true });
 });

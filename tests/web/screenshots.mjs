@@ -1,5 +1,6 @@
-// Writes the page's screenshots for the documentation: docs/web-prompt.png (the page at the prompt)
-// and docs/web-picture.png (a finished picture). Run: node tests/web/screenshots.mjs
+// Writes the page's screenshots for the documentation: docs/web-prompt.png (the page at the prompt, with
+// the first visit's hint), docs/web-picture.png (a finished picture) and docs/web-phone.png (a phone
+// held sideways, the keys beside the picture). Run: node tests/web/screenshots.mjs
 import { join } from 'node:path';
 
 import { launchBrowser, openPage, pressEach, servePage, settle } from './support.mjs';
@@ -15,6 +16,10 @@ try {
   await page.screenshot({ path: join(docs, 'web-prompt.png') });
   await pressEach(page, ['Enter', '+', '4', '4']);
   await page.screenshot({ path: join(docs, 'web-picture.png') });
+  await page.context().close();
+  const phone = await openPage(browser, server.url, { viewport: { width: 844, height: 390 }, isMobile: true, hasTouch: true });
+  await pressEach(phone, ['3', '0', '0', 'Enter', '+']);
+  await phone.screenshot({ path: join(docs, 'web-phone.png') });
 } finally {
   await browser.close();
   server.close();
