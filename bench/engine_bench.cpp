@@ -225,7 +225,7 @@ BENCHMARK_CAPTURE(Engine, Boundary, kBoundary)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK_CAPTURE(Straightforward, Boundary, kBoundary)->Arg(32767)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(EnginePans)->Arg(1)->Arg(kAllThreads)->Unit(benchmark::kMillisecond);
+BENCHMARK(EnginePans)->Arg(1)->Arg(kAllThreads)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(EngineCheapPans)
     ->Arg(1)
     ->Arg(kAllThreads)
