@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <string_view>
 
 namespace {
@@ -129,16 +128,6 @@ bool OpenDisplay(const HostSettings& settings)
     SDL_Quit();
     SDL_SetError("no X11 or Wayland display");
     return false;
-}
-
-ScreenShape ChosenShape(const HostSettings& settings)
-{
-    if (!settings.aspect)
-        return kMonitorShape;
-    if (auto shape = ShapeNamed(*settings.aspect))
-        return *shape;
-    std::fprintf(stderr, "mandel48: MANDEL48_ASPECT is \"square\" or \"4:3\"; showing 4:3\n");
-    return kMonitorShape;
 }
 
 // The frame period of the display the window is on.

@@ -31,9 +31,6 @@ struct Screen {
 // count only when the user chose one).
 bool OpenDisplay(const HostSettings& settings);
 
-// The shape MANDEL48_ASPECT names, with a line on standard error for a value it does not accept.
-ScreenShape ChosenShape(const HostSettings& settings);
-
 bool OpenScreen(Screen& screen);
 void CloseScreen(Screen& screen);
 

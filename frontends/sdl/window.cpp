@@ -62,7 +62,7 @@ int main()
     auto machine = std::make_unique<Machine>();
     ConnectToHost(*machine);
     Viewer viewer{.settings = settings,
-                  .screen = {.shape = ChosenShape(settings), .sharp = settings.sharp},
+                  .screen = {.shape = settings.shape, .sharp = settings.sharp},
                   .session = {.machine = *machine, .port = {}},
                   .captures = {.folder = settings.shots, .blownUpShots = settings.blownUpShots}};
     viewer.session.port = {&viewer, &Present, &Beep, &Now, &WaitUntil, &SetTitle};

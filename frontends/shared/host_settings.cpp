@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <iostream>
+#include <string>
 #include <thread>
 
 #include <unistd.h>  // environ
@@ -52,39 +53,104 @@ void SayCountingThreads(std::string_view programName, int asked, int counting)
                   << " threads asked for; counting with " << counting << "\n";
 }
 
+namespace {
+
+// A setting's value taken into the settings; false when the value is not one it accepts.
+using TakeSetting = bool (*)(std::string_view value, HostSettings& settings);
+
+struct HostSetting {
+    const char* name;
+    // What the line on standard error says of a value the setting does not accept: NAME is ACCEPTS;
+    // INSTEAD, where {threads} is the thread count used (the words README's settings table and the
+    // manual pages list).
+    const char* accepts;
+    const char* instead;
+    TakeSetting take;
+};
+
+bool TakeThreads(std::string_view value, HostSettings& settings)
+{
+    const auto chosen = ThreadsNamed(value);
+    settings.threads = chosen.value_or(settings.threads);
+    return chosen.has_value();
+}
+
+bool TakeAspect(std::string_view value, HostSettings& settings)
+{
+    const auto shape = ShapeNamed(value);
+    settings.shape = shape.value_or(settings.shape);
+    return shape.has_value();
+}
+
+bool TakeShots(std::string_view value, HostSettings& settings)
+{
+    settings.shots = std::string{value};
+    return true;
+}
+
+// A setting of two words: the one that turns it on, and the one that turns it off.
+bool TakeEither(std::string_view value, std::string_view on, std::string_view off, bool& field)
+{
+    if (value != on && value != off)
+        return false;
+    field = value == on;
+    return true;
+}
+
+bool TakeBell(std::string_view value, HostSettings& settings) { return TakeEither(value, "on", "off", settings.bell); }
+
+bool TakeScale(std::string_view value, HostSettings& settings)
+{
+    return TakeEither(value, "sharp", "nearest", settings.sharp);
+}
+
+bool TakeShotScale(std::string_view value, HostSettings& settings)
+{
+    return TakeEither(value, "5x6", "1", settings.blownUpShots);
+}
+
+bool TakeRecord(std::string_view value, HostSettings& settings)
+{
+    if (!value.empty())
+        settings.record = std::string{value};
+    return true;
+}
+
+static_assert(kMostThreads == 256, "MANDEL48_THREADS's row and its documentation say 256");
+
+// clang-format off
+constexpr HostSetting kHostSettings[] = {
+    {"MANDEL48_THREADS", "a number from 1 to 256", "using {threads} (one per core)", &TakeThreads},
+    {"MANDEL48_ASPECT", "\"square\" or \"4:3\"", "showing 4:3", &TakeAspect},
+    {"MANDEL48_SHOTS", "a directory", "", &TakeShots},
+    {"MANDEL48_BELL", "\"on\" or \"off\"", "the bell is on", &TakeBell},
+    {"MANDEL48_SCALE", "\"sharp\" or \"nearest\"", "scaling sharp", &TakeScale},
+    {"MANDEL48_SHOT_SCALE", "\"1\" or \"5x6\"", "saving the picture alone", &TakeShotScale},
+    {"MANDEL48_RECORD", "a file", "", &TakeRecord},
+};
+// clang-format on
+
+std::string Instead(const HostSetting& setting, const HostSettings& settings)
+{
+    std::string instead = setting.instead;
+    constexpr std::string_view kThreads = "{threads}";
+    if (const size_t at = instead.find(kThreads); at != std::string::npos)
+        instead.replace(at, kThreads.size(), std::to_string(settings.threads));
+    return instead;
+}
+
+}  // namespace
+
 HostSettings ReadHostSettings(std::string_view programName)
 {
     HostSettings settings;
     settings.threads = OnePerCore();
-    if (const auto threads = HostVariable("MANDEL48_THREADS")) {
-        if (const auto chosen = ThreadsNamed(*threads))
-            settings.threads = *chosen;
-        else
-            std::cerr << programName << ": MANDEL48_THREADS is a number from 1 to " << kMostThreads << "; using "
-                      << settings.threads << " (one per core)\n";
-    }
-    settings.aspect = HostVariable("MANDEL48_ASPECT");
-    settings.shots = HostVariable("MANDEL48_SHOTS");
     settings.videoDriverChosen = HostVariable("SDL_VIDEODRIVER").has_value();
-    if (const auto bell = HostVariable("MANDEL48_BELL")) {
-        if (*bell == "off" || *bell == "on")
-            settings.bell = *bell == "on";
-        else
-            std::cerr << programName << ": MANDEL48_BELL is \"on\" or \"off\"; the bell is on\n";
+    for (const HostSetting& setting : kHostSettings) {
+        const auto value = HostVariable(setting.name);
+        if (value && !setting.take(*value, settings))
+            std::cerr << programName << ": " << setting.name << " is " << setting.accepts << "; "
+                      << Instead(setting, settings) << "\n";
     }
-    if (const auto scale = HostVariable("MANDEL48_SCALE")) {
-        if (*scale == "sharp" || *scale == "nearest")
-            settings.sharp = *scale == "sharp";
-        else
-            std::cerr << programName << ": MANDEL48_SCALE is \"sharp\" or \"nearest\"; scaling sharp\n";
-    }
-    if (const auto shotScale = HostVariable("MANDEL48_SHOT_SCALE")) {
-        if (*shotScale == "1" || *shotScale == "5x6")
-            settings.blownUpShots = *shotScale == "5x6";
-        else
-            std::cerr << programName << ": MANDEL48_SHOT_SCALE is \"1\" or \"5x6\"; saving the picture alone\n";
-    }
-    if (const auto record = HostVariable("MANDEL48_RECORD"); record && !record->empty())
-        settings.record = record;
     return settings;
 }

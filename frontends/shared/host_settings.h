@@ -2,12 +2,16 @@
 
 // What every front-end does to put the emulated PC on this computer: the program sees this process's
 // environment and writes its standard output to this process's standard output. The front-ends' own
-// settings are read here too, and nowhere else, and handed to the program and the window.
+// settings are read here too, and nowhere else, and handed to the program and the window: one table
+// (host_settings.cpp) holds each setting's name, the values it accepts and how it is taken, so that a
+// new setting is a row there, a field here, and the lines of README and the manual pages that
+// dist_documented_tables asks for.
 
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "frontends/shared/screen_shape.h"
 #include "machine/machine.h"
 
 void ConnectToHost(Machine& machine);
@@ -16,7 +20,7 @@ inline constexpr int kMostThreads = 256;
 
 struct HostSettings {
     int threads = 1;                    // MANDEL48_THREADS: 1 to kMostThreads, else one per core
-    std::optional<std::string> aspect;  // MANDEL48_ASPECT, for the window to check
+    ScreenShape shape = kMonitorShape;  // MANDEL48_ASPECT: "4:3" or "square"
     std::optional<std::string> shots;   // MANDEL48_SHOTS: where the window's screenshots go
     bool videoDriverChosen = false;     // SDL_VIDEODRIVER is set: the user chose SDL's driver
     bool bell = true;                   // MANDEL48_BELL: "on" or "off"

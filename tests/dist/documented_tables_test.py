@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The settings and exit codes are written down four times: README's tables, the two manual pages and
-the programs' own messages (a setting's complaint, mandel48-headless --help). This holds them equal:
+the programs' own messages (a setting's complaint from the settings table, mandel48-headless --help). This holds them equal:
 the same variables, the same accepted values and defaults, the same exit codes for each program.
 
 Usage: documented_tables_test.py SOURCE_DIR
@@ -46,8 +46,10 @@ def main(root):
     sources = {path: path.read_text() for path in sorted((root / "frontends").rglob("*.cpp"))}
     code = "\n".join(sources.values())
 
-    # The variables: those the front-ends read, and the emulated PC's own "87".
-    read = set(re.findall(r'HostVariable\("(MANDEL48_\w+)"\)', code))
+    # The variables: the rows of the front-ends' settings table ({"NAME", "what it accepts", ...}), and
+    # the emulated PC's own "87".
+    rows = re.findall(r'\{"(MANDEL48_\w+)", "((?:[^"\\]|\\.)*)",', code)
+    read = {name for name, _ in rows}
     read |= set(re.findall(r'GetEnvironment\(\w+, "(\w+)"\)', (root / "platform/startup.cpp").read_text()))
     readme_rows = {row[0].strip("`"): row for row in table_rows(section(readme, "### Settings", "###"))}
     manual = {tag.removeprefix(".B "): body
@@ -56,7 +58,7 @@ def main(root):
     check(set(manual) == read, f"mandel48(6)'s settings {sorted(manual)}, the programs read {sorted(read)}")
 
     # The words a setting takes: the complaint's, README's and the manual page's, and the same default.
-    complaints = dict(re.findall(r'(MANDEL48_\w+) is ((?:\\"[^"\\]+\\"(?: or )?)+)', code))
+    complaints = {name: accepts for name, accepts in rows if re.fullmatch(r'(?:\\"[^"\\]+\\"(?: or )?)+', accepts)}
     for name, words in complaints.items():
         accepted = set(re.findall(r'\\"([^"\\]+)\\"', words))
         values = readme_rows.get(name, ["", ""])[1]

@@ -7,3 +7,6 @@ extern const bool kHostIsPosix;
 
 // The user passes every permission check (root on POSIX).
 bool RunsAsRoot();
+
+// Sets or, with nullptr, removes a variable of this process's environment.
+void SetHostVariable(const char* name, const char* value);
