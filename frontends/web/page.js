@@ -383,6 +383,12 @@
       return;
     }
     history.replaceState(null, '', location.pathname + location.search);
+    againButton.hidden = true;
+    // The ended program's thread goes a moment after the end: the page waits without blocking.
+    if (!wasm._web_program_gone()) {
+      setTimeout(runAgain, 10);
+      return;
+    }
     setLinkKeys('');
     say('');
     run();

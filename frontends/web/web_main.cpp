@@ -202,6 +202,9 @@ EMSCRIPTEN_KEEPALIVE void web_start(int threads)
 
 EMSCRIPTEN_KEEPALIVE int web_threads() { return page.threads; }
 
+// The page starts the next program once this says the last one's thread is gone.
+EMSCRIPTEN_KEEPALIVE int web_program_gone() { return ProgramThreadGone() ? 1 : 0; }
+
 // The numbers the page's script shares with this side, as JSON, read once when the module is loaded.
 EMSCRIPTEN_KEEPALIVE const char* web_constants()
 {

@@ -15,6 +15,9 @@ void RunProgramOnPage(Machine& machine, const ProgramSettings& settings, Keyboar
 // Waits for the program's thread, once the program has ended, so that its machine can go.
 void ReleaseProgram();
 
+// True once the program's thread, if it has one, is gone: then web_start's release waits for nothing.
+bool ProgramThreadGone();
+
 // True while the program waits for a key and none is in the type-ahead buffer.
 bool ProgramWaitsForKeyOnPage(Machine& machine);
 

@@ -75,6 +75,8 @@ void RunProgramOnPage(Machine& machine, const ProgramSettings& settings, Keyboar
 
 void ReleaseProgram() {}
 
+bool ProgramThreadGone() { return true; }
+
 bool ProgramWaitsForKeyOnPage(Machine& machine)
 {
     return run.machine == &machine && run.waiting && TypeAheadEmpty(machine);

@@ -127,6 +127,24 @@ describe('threads and endings', () => {
     }
   });
 
+  test('Run again waits for the ended program without blocking the page\'s thread', async () => {
+    const page = await openPage(browser, server.url);
+    const warnings = [];
+    page.on('console', (message) => warnings.push(message.text()));
+    try {
+      for (let run = 0; run < 2; ++run) {
+        await pressEach(page, ['2', '0', 'Enter', 'Escape']);
+        await page.getByRole('button', { name: 'Run again' }).click();
+        await page.waitForFunction(() => !self.mandel48Test.ended());
+        await settle(page);
+        assert.equal(await firstLine(page), 'Broj iteracija:');
+      }
+      assert.deepEqual(warnings.filter((text) => /Blocking on the main thread/.test(text)), []);
+    } finally {
+      await page.context().close();
+    }
+  });
+
   for (const [host, variant] of [['server', 'threads'], ['plain', 'single']]) {
     test(`a program that stops for good ends where the user sees it, and Run again starts afresh (${variant})`,
       async () => {
