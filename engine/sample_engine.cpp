@@ -61,7 +61,8 @@ struct SampleEngine {
     alignas(64) std::mutex lock;
     std::condition_variable wake;  // a picture needs the workers, or the engine ends
     std::condition_variable idle;  // the last busy worker has stopped
-    uint64_t generation = 0;       // pictures the workers were woken for
+    uint64_t pictures = 0;         // pictures begun
+    uint64_t wokenFor = 0;         // the last picture the workers were woken for
     int busy = 0;                  // workers at work on the current picture
     bool ending = false;
     std::vector<std::thread> workers;
@@ -183,10 +184,13 @@ void RunWorker(SampleEngine& engine, ThreadFigures& own)
     for (;;) {
         {
             std::unique_lock guard{engine.lock};
-            engine.wake.wait(guard, [&] { return engine.ending || engine.generation != seen; });
+            // A worker the system ran late, after its picture had ended, waits for the next call.
+            engine.wake.wait(guard, [&] {
+                return engine.ending || (engine.wokenFor == engine.pictures && engine.wokenFor != seen);
+            });
             if (engine.ending)
                 return;
-            seen = engine.generation;
+            seen = engine.wokenFor;
             ++engine.busy;
         }
         if (engine.lanes != nullptr) {
@@ -213,7 +217,7 @@ void WakeWorkersIfWorthIt(SampleEngine& engine)
     engine.workersAwake = true;
     {
         const std::lock_guard guard{engine.lock};
-        ++engine.generation;
+        engine.wokenFor = engine.pictures;
     }
     engine.wake.notify_all();
 }
@@ -349,6 +353,7 @@ void BeginPicture(SampleEngine& engine, const ViewState& view, int16_t iteration
 {
     std::unique_lock guard{engine.lock};
     engine.idle.wait(guard, [&] { return engine.busy == 0; });
+    ++engine.pictures;
     SetUpPicture(engine.table, engine.cache, engine.order, view, iterationLimit);
     engine.iterationLimit = iterationLimit;
     engine.rendererLanes = LaneSet{};  // what they held belongs to the last picture
