@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
 import { after, before, describe, test } from 'node:test';
 
-import { launchBrowser, openPage, pressEach, screenText, servePage, settle, statusText } from './support.mjs';
+import { inPage, launchBrowser, pressEach, screenText, servePage, settle, statusText } from './support.mjs';
 
 const axePath = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 
@@ -22,14 +22,7 @@ after(async () => {
   for (const server of Object.values(servers)) server.close();
 });
 
-async function withPage(url, body, options) {
-  const page = await openPage(browser, url, options);
-  try {
-    await body(page);
-  } finally {
-    await page.context().close();
-  }
-}
+const withPage = (url, body, options) => inPage(browser, url, body, options);
 
 const focused = (page) => page.evaluate(() => document.activeElement?.id ?? '');
 const liveText = (page) => page.locator('#screen-text').textContent();

@@ -8,8 +8,8 @@ import { dirname, join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  canvasPixels, differentPixels, headless, launchBrowser, nativePicture, openPage, pressEach, readPng, servePage,
-  settle, statusText,
+  canvasPixels, differentPixels, headless, inPage, launchBrowser, nativePicture, pressEach, readPng, servePage, settle,
+  statusText,
 } from './support.mjs';
 
 const checker = join(dirname(headless), 'check_pixels');
@@ -29,14 +29,7 @@ after(async () => {
   rmSync(work, { recursive: true, force: true });
 });
 
-async function withPage(url, body, options = {}) {
-  const page = await openPage(browser, url, options);
-  try {
-    await body(page);
-  } finally {
-    await page.context().close();
-  }
-}
+const withPage = (url, body, options) => inPage(browser, url, body, options);
 
 // What the headless runner writes for a key script: its files in a folder of their own.
 function headlessRun(script, ...options) {

@@ -6,7 +6,7 @@ import { readFileSync } from 'node:fs';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  canvasPixels, differentPixels, launchBrowser, nativePicture, openPage, pressEach, readPng, screenText, servePage,
+  canvasPixels, differentPixels, inPage, launchBrowser, nativePicture, pressEach, readPng, screenText, servePage,
   settle, statusText,
 } from './support.mjs';
 
@@ -25,14 +25,7 @@ after(async () => {
   servers.worker?.close();
 });
 
-async function withPage(url, body, options) {
-  const page = await openPage(browser, url, options);
-  try {
-    await body(page);
-  } finally {
-    await page.context().close();
-  }
-}
+const withPage = (url, body, options) => inPage(browser, url, body, options);
 
 const firstLine = async (page) => (await screenText(page)).split('\n')[0];
 

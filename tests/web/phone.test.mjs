@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { launchBrowser, openPage, screenText, servePage, settle } from './support.mjs';
+import { inPage, launchBrowser, screenText, servePage, settle } from './support.mjs';
 
 let browser;
 let server;
@@ -20,15 +20,10 @@ after(async () => {
 const phone = (width, height) => ({ viewport: { width, height }, isMobile: true, hasTouch: true,
   permissions: ['clipboard-read', 'clipboard-write'] });
 
-async function withPage(options, body) {
-  const page = await openPage(browser, server.url, options);
-  try {
-    await settle(page);
-    await body(page);
-  } finally {
-    await page.context().close();
-  }
-}
+const withPage = (options, body) => inPage(browser, server.url, async (page) => {
+  await settle(page);
+  await body(page);
+}, options);
 
 const boxes = (page, selector) => page.locator(selector).evaluateAll((elements) =>
   elements.filter((element) => element.checkVisibility()).map((element) => {

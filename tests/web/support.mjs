@@ -61,6 +61,16 @@ export async function openPage(browser, url, options = {}) {
   return page;
 }
 
+// A fresh page at the address for the body, closed after it whatever happens.
+export async function inPage(browser, url, body, options = {}) {
+  const page = await openPage(browser, url, options);
+  try {
+    await body(page);
+  } finally {
+    await page.context().close();
+  }
+}
+
 // Until the program waits for a key (every key of the page's link typed) or has ended, and one more
 // animation frame, so that the canvas shows what display memory holds.
 export async function settle(page, timeout = 120000) {
