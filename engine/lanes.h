@@ -84,6 +84,9 @@ std::span<const NamedLaneKernel> LaneKernelsOfThisBuild();
 // The kernel of that name, if this build has it (its kernel may be nullptr: the processor lacks it).
 const NamedLaneKernel* LaneKernelNamed(std::string_view name);
 
+// The name of a kernel of this build, or "none" for nullptr.
+const char* LaneKernelName(LaneKernel kernel);
+
 // The fastest vector kernel this processor runs, or nullptr where there is none (the scalar kernel
 // counts). Where it runs more than one, each counts the same few points once, timed, when first asked:
 // a processor that splits wide operations in two may run narrower lanes faster.

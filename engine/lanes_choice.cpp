@@ -90,17 +90,13 @@ LaneKernel VectorLaneKernel()
     return kernel;
 }
 
-namespace {
-
-const char* NameOf(LaneKernel kernel)
+const char* LaneKernelName(LaneKernel kernel)
 {
     for (const NamedLaneKernel& lanes : LaneKernelsOfThisBuild())
         if (lanes.kernel == kernel)
             return lanes.name;
     return "none";
 }
-
-}  // namespace
 
 LaneChoice ChooseLanes(std::string_view setting)
 {
@@ -111,11 +107,12 @@ LaneChoice ChooseLanes(std::string_view setting)
     const NamedLaneKernel* lanes = LaneKernelNamed(setting);
     if (lanes != nullptr && lanes->kernel != nullptr)
         return {lanes->kernel, ""};
-    const std::string fallback = std::string("; using auto (") + NameOf(VectorLaneKernel()) + ")";
+    const std::string fallback = std::string("; using auto (") + LaneKernelName(VectorLaneKernel()) + ")";
     if (lanes != nullptr)
         return {std::nullopt, std::string("this processor lacks ") + lanes->name + fallback};
     std::string accepted = "auto, none";
     for (const NamedLaneKernel& known : LaneKernelsOfThisBuild())
         accepted += std::string(", ") + known.name;
-    return {std::nullopt, "the lanes are one of " + accepted + fallback};
+    return {std::nullopt,
+            "\"" + std::string(setting) + "\" names no lane set of this build (" + accepted + ")" + fallback};
 }

@@ -269,6 +269,7 @@ int main(int argc, char** argv)
     int status = RunScripted(
         *machine, std::move(script.keys),
         {.threads = settings.threads,
+         .lanes = settings.lanes,
          .countingThreads = [&](int counting) { SayCountingThreads("mandel48-headless", settings.threads, counting); }},
         onPicture, onPass);
     std::fflush(stdout);

@@ -80,9 +80,10 @@ int main()
         viewer.session.recorder = OpenKeyRecorder(*settings.record);
 
     int exitCode = 0;
-    const ProgramSettings programSettings{.threads = settings.threads, .countingThreads = [&](int counting) {
-                                              SayCountingThreads("mandel48", settings.threads, counting);
-                                          }};
+    const ProgramSettings programSettings{
+        .threads = settings.threads, .lanes = settings.lanes, .countingThreads = [&](int counting) {
+            SayCountingThreads("mandel48", settings.threads, counting);
+        }};
     std::thread program{[&] { exitCode = RunProgram(*machine, programSettings); }};
     RunHostLoop(viewer.session);
     program.join();

@@ -61,8 +61,8 @@ using TakeSetting = bool (*)(std::string_view value, HostSettings& settings);
 struct HostSetting {
     const char* name;
     // What the line on standard error says of a value the setting does not accept: NAME is ACCEPTS;
-    // INSTEAD, where {threads} is the thread count used (the words README's settings table and the
-    // manual pages list).
+    // INSTEAD, where {threads} is the thread count used and {lanes} the lanes auto takes (the words
+    // README's settings table and the manual pages list).
     const char* accepts;
     const char* instead;
     TakeSetting take;
@@ -116,6 +116,14 @@ bool TakeRecord(std::string_view value, HostSettings& settings)
     return true;
 }
 
+// A lane set this build or processor lacks is refused, and the fastest it runs taken.
+bool TakeLanes(std::string_view value, HostSettings& settings)
+{
+    const LaneChoice choice = ChooseLanes(value);
+    settings.lanes = choice.kernel;
+    return choice.refusal.empty();
+}
+
 static_assert(kMostThreads == 256, "MANDEL48_THREADS's row and its documentation say 256");
 
 // clang-format off
@@ -127,6 +135,7 @@ constexpr HostSetting kHostSettings[] = {
     {"MANDEL48_SCALE", "\"sharp\" or \"nearest\"", "scaling sharp", &TakeScale},
     {"MANDEL48_SHOT_SCALE", "\"1\" or \"5x6\"", "saving the picture alone", &TakeShotScale},
     {"MANDEL48_RECORD", "a file", "", &TakeRecord},
+    {"MANDEL48_LANES", "\"auto\" or \"avx512\" or \"avx2\" or \"none\"", "using auto ({lanes})", &TakeLanes},
 };
 // clang-format on
 
@@ -136,6 +145,9 @@ std::string Instead(const HostSetting& setting, const HostSettings& settings)
     constexpr std::string_view kThreads = "{threads}";
     if (const size_t at = instead.find(kThreads); at != std::string::npos)
         instead.replace(at, kThreads.size(), std::to_string(settings.threads));
+    constexpr std::string_view kLanes = "{lanes}";
+    if (const size_t at = instead.find(kLanes); at != std::string::npos)
+        instead.replace(at, kLanes.size(), LaneKernelName(VectorLaneKernel()));
     return instead;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/lanes.h"
 #include "frontends/shared/screen_shape.h"
 #include "machine/machine.h"
 
@@ -27,6 +28,7 @@ struct HostSettings {
     std::optional<std::string> record;  // MANDEL48_RECORD: the file the window writes its keys to
     bool sharp = true;                  // MANDEL48_SCALE: "sharp" or "nearest" (whole factors only, then nearest)
     bool blownUpShots = false;          // MANDEL48_SHOT_SCALE: "1" or "5x6" (a 1600 by 1200 copy beside each shot)
+    std::optional<LaneKernel> lanes;    // MANDEL48_LANES: "auto" (unset), "avx512", "avx2" or "none"
 };
 
 // Reads the settings from this process's environment. A value out of range gets one line on standard

@@ -57,6 +57,16 @@ grep -qx 'mandel48-headless: MANDEL48_SCALE is "sharp" or "nearest"; scaling sha
 MANDEL48_SHOT_SCALE=2 expect_status 3 "MANDEL48_SHOT_SCALE=2" "$headless" --keys '1{Enter}'
 grep -qx 'mandel48-headless: MANDEL48_SHOT_SCALE is "1" or "5x6"; saving the picture alone' "$work/err" ||
     fail "MANDEL48_SHOT_SCALE=2 is not named: $(cat "$work/err")"
+MANDEL48_LANES=avx1024 expect_status 3 "MANDEL48_LANES=avx1024" "$headless" --keys '1{Enter}'
+grep -qE '^mandel48-headless: MANDEL48_LANES is "auto" or "avx512" or "avx2" or "none"; using auto \((avx512|avx2|simd128|none)\)$' "$work/err" ||
+    fail "MANDEL48_LANES=avx1024 is not named: $(cat "$work/err")"
+# Every lane set draws the same first picture (one this build or processor lacks is refused, auto taken).
+for lanes in auto avx512 avx2 none; do
+    MANDEL48_LANES=$lanes expect_status 3 "MANDEL48_LANES=$lanes" "$headless" --keys '100{Enter}' \
+        --window-dump "$work/window-$lanes"
+    digest=$(head -c 64000 "$work/window-$lanes" | sha256sum | cut -d' ' -f1)
+    [ "$digest" = "$golden" ] || fail "first picture at limit 100 on MANDEL48_LANES=$lanes: digest $digest"
+done
 
 # Each refusal names what is wrong: stderr must hold the given words.
 refusals=(

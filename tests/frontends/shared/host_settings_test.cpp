@@ -84,7 +84,10 @@ INSTANTIATE_TEST_SUITE_P(
         SettingCase{"MANDEL48_SHOTS", "shots", "", [](const HostSettings& got) { return got.shots == "shots"; }},
         SettingCase{"MANDEL48_RECORD", "", "", [](const HostSettings& got) { return !got.record; }},
         SettingCase{"MANDEL48_RECORD", "keys.txt", "",
-                    [](const HostSettings& got) { return got.record == "keys.txt"; }}));
+                    [](const HostSettings& got) { return got.record == "keys.txt"; }},
+        SettingCase{"MANDEL48_LANES", "auto", "", [](const HostSettings& got) { return !got.lanes; }},
+        SettingCase{"MANDEL48_LANES", "none", "",
+                    [](const HostSettings& got) { return got.lanes == std::optional<LaneKernel>{nullptr}; }}));
 
 TEST(SettingsTable, AThreadCountItRefusesSaysTheCountUsedInstead)
 {
@@ -93,6 +96,17 @@ TEST(SettingsTable, AThreadCountItRefusesSaysTheCountUsedInstead)
     EXPECT_EQ(said,
               "test: MANDEL48_THREADS is a number from 1 to 256; using " + std::to_string(settings.threads) +
                   " (one per core)\n");
+}
+
+// A lane set this build or processor lacks, or no lane set at all: auto, and the lanes it takes named.
+TEST(SettingsTable, LanesItRefusesSayWhichAutoTakes)
+{
+    HostSettings settings;
+    const std::string said = ReadWith("MANDEL48_LANES", "avx1024", settings);
+    EXPECT_FALSE(settings.lanes.has_value());
+    EXPECT_EQ(said,
+              std::string("test: MANDEL48_LANES is \"auto\" or \"avx512\" or \"avx2\" or \"none\"; using auto (") +
+                  LaneKernelName(VectorLaneKernel()) + ")\n");
 }
 
 }  // namespace
