@@ -11,7 +11,7 @@ PREFIX     ?= /usr/local
 SOURCES_DIR ?= $(CURDIR)/build-sources
 
 .PHONY: all setup build test run bench bench-reference install uninstall package lint test-sanitize \
-        test-thread test-arm64 test-win64 fuzz web serve test-wasm test-web bench-web clean
+        test-thread test-arm64 win64-configure test-win64 package-win64 fuzz web serve test-wasm test-web bench-web clean
 
 all: build
 
@@ -86,10 +86,11 @@ test-arm64:
 # throw-away one for the same reason.
 WIN64_BUILD = build-win64
 WINE_ENV    = WINEPREFIX=$(abspath $(WIN64_BUILD))/wine WINEDEBUG=-all
-test-win64:
+win64-configure:
 	@tools/setup.sh win64
 	@tools/debian_source.sh $(SOURCES_DIR) libpng1.6 giflib
 	@cmake --preset win64 -B $(WIN64_BUILD) -DMANDEL48_SOURCES=$(SOURCES_DIR) $(CMAKE_ARGS) >/dev/null
+test-win64: win64-configure
 	@cmake --build $(WIN64_BUILD) -j $(JOBS)
 	@[ -d $(WIN64_BUILD)/wine ] || $(WINE_ENV) /usr/lib/wine/wine64 wineboot -i </dev/null >/dev/null 2>&1
 	@$(WINE_ENV) /usr/lib/wine/wineserver -k 2>/dev/null; $(WINE_ENV) /usr/lib/wine/wineserver -w
@@ -97,6 +98,10 @@ test-win64:
 	@$(WINE_ENV) /usr/lib/wine/wine64 cmd /c exit </dev/null >/dev/null 2>&1
 	@$(WINE_ENV) ctest --test-dir $(WIN64_BUILD) --output-on-failure -j $(JOBS); status=$$?; \
 	  $(WINE_ENV) /usr/lib/wine/wineserver -k; exit $$status
+
+# The Windows zip, build-win64/mandel48-<version>-win64.zip (make test-win64 builds it too, and tests it).
+package-win64: win64-configure
+	@cmake --build $(WIN64_BUILD) -j $(JOBS) --target package-win64
 
 # The line-input fuzzer and the session fuzzer, each for a bounded time (FUZZ_SECONDS and
 # SESSION_FUZZ_SECONDS).

@@ -35,7 +35,7 @@ case "${1:-}" in
     packages+=(
       g++-mingw-w64-x86-64-posix libz-mingw-w64-dev  # the cross compiler; zlib for its libpng
       wine64 wine                                     # runs the programs and the suites
-      dpkg-dev zip                                    # dpkg-source for libpng's and giflib's sources; the zip
+      dpkg-dev zip unzip                              # dpkg-source for libpng's and giflib's sources; the zip
     )
     ;;
   web)

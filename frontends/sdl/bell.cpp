@@ -1,15 +1,9 @@
 #include "frontends/sdl/bell.h"
 
 #include "frontends/shared/host_session.h"
+#include "frontends/shared/square_tone.h"
 
 namespace {
-
-// Well below full scale.
-constexpr int16_t kBellAmplitude = 6000;
-
-// A device left open this long after the last beep is closed, so that an idle viewer has no audio
-// thread; a hammered key still beeps from one open device.
-constexpr uint64_t kKeepOpenMs = 2000;
 
 bool OpenBell(Bell& bell)
 {
@@ -32,17 +26,6 @@ bool OpenBell(Bell& bell)
 
 }  // namespace
 
-std::vector<int16_t> SquareTone(int sampleRate, int hz, int milliseconds, int16_t amplitude)
-{
-    std::vector<int16_t> samples(static_cast<size_t>(sampleRate) * milliseconds / 1000);
-    for (size_t i = 0; i < samples.size(); ++i) {
-        // The half period the sample falls in, by whole numbers so the wave does not drift.
-        bool high = (i * 2 * hz / sampleRate) % 2 == 0;
-        samples[i] = high ? amplitude : static_cast<int16_t>(-amplitude);
-    }
-    return samples;
-}
-
 void RingBell(Bell& bell, uint64_t nowMs)
 {
     if (!bell.enabled || bell.unavailable)
@@ -60,7 +43,7 @@ void RingBell(Bell& bell, uint64_t nowMs)
 
 void QuietenBell(Bell& bell, uint64_t nowMs)
 {
-    if (bell.device != 0 && nowMs - bell.lastRungAt >= kKeepOpenMs && SDL_GetQueuedAudioSize(bell.device) == 0)
+    if (bell.device != 0 && nowMs - bell.lastRungAt >= kBellKeepOpenMs && SDL_GetQueuedAudioSize(bell.device) == 0)
         CloseBell(bell);
 }
 

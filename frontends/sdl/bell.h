@@ -9,9 +9,6 @@
 #include <cstdint>
 #include <vector>
 
-// A square wave of the given pitch and length, starting high, at the device's sample rate.
-std::vector<int16_t> SquareTone(int sampleRate, int hz, int milliseconds, int16_t amplitude);
-
 struct Bell {
     bool enabled = true;  // MANDEL48_BELL=off: never
     SDL_AudioDeviceID device = 0;

@@ -1,7 +1,8 @@
 # What the real-window tests share, sourced by each: a virtual X server of the test's own, the viewer
 # started on it and waited for, screenshots taken with PrintScreen, failures counted. The sourcing
-# script sets viewer (the program) first and may set typist (a background job to stop at the end) and
-# xvfb_screen (the virtual screen's size and depth).
+# script sets viewer (the program) first and may set typist (a background job to stop at the end),
+# xvfb_screen (the virtual screen's size and depth) and window_wait (the seconds a window may take to
+# appear).
 for tool in Xvfb xdotool import convert; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
@@ -41,7 +42,7 @@ start_viewer() {  # name of the run, then settings as NAME=VALUE
     # A background job of a script starts with SIGINT ignored; the viewer is to get it as from a terminal.
     env --default-signal=INT MANDEL48_SHOTS="$work/$run" "$@" "$viewer" >"$work/$run.out" 2>"$work/$run.err" &
     viewer_pid=$!
-    window=$(timeout 10 xdotool search --sync --onlyvisible --name '^mandel48' | head -n 1)
+    window=$(timeout "${window_wait:-10}" xdotool search --sync --onlyvisible --name '^mandel48' | head -n 1)
     [ -n "$window" ] || { echo "FAIL: no window appeared: $(cat "$work/$run.err")"; exit 1; }
     xdotool windowfocus --sync "$window"
     sleep 0.3

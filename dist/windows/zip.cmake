@@ -1,0 +1,38 @@
+# Makes the Windows zip (run by dist/windows/CMakeLists.txt): NAME/ with the programs, README.txt,
+# LICENSE.txt, FONT-LICENSE.txt and NOTICES.txt, its text in Windows' line ends.
+file(REMOVE_RECURSE ${STAGE})
+set(folder ${STAGE}/${NAME})
+file(MAKE_DIRECTORY ${folder})
+foreach(program ${PROGRAMS})
+  get_filename_component(name ${program} NAME)
+  execute_process(COMMAND ${STRIP} -o ${folder}/${name} ${program} COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
+
+function(write_text path text)
+  string(REPLACE "\r\n" "\n" text "${text}")
+  string(REPLACE "\n" "\r\n" text "${text}")
+  file(WRITE ${path} "${text}")
+endfunction()
+
+file(READ ${SOURCE}/README.md readme)
+write_text(${folder}/README.txt "${readme}")
+file(READ ${SOURCE}/LICENSE licence)
+write_text(${folder}/LICENSE.txt "${licence}")
+file(READ ${SOURCE}/machine/FONT-LICENSE font)
+write_text(${folder}/FONT-LICENSE.txt "${font}")
+
+set(notices "mandel48 ${VERSION} for Windows links these libraries into its programs; their licences follow.\n")
+foreach(entry ${NOTICES})
+  string(FIND "${entry}" "=" split)
+  string(SUBSTRING "${entry}" 0 ${split} library)
+  math(EXPR start "${split} + 1")
+  string(SUBSTRING "${entry}" ${start} -1 path)
+  file(READ ${path} text)
+  string(APPEND notices "\n==== ${library} (from ${path})\n\n${text}")
+endforeach()
+write_text(${folder}/NOTICES.txt "${notices}")
+
+# The same bytes for the same build: every entry dated alike.
+file(REMOVE ${ZIP})
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${ZIP} --format=zip "--mtime=2000-01-01 00:00:00 UTC" ${NAME}
+                WORKING_DIRECTORY ${STAGE} COMMAND_ERROR_IS_FATAL ANY)

@@ -1,0 +1,25 @@
+#pragma once
+
+// The window's keyboard on Windows: key messages name the PC key for the shared key mapping, and
+// character messages type the character the keyboard layout gives.
+
+#include <windows.h>
+
+#include <optional>
+
+#include "frontends/shared/key_mapping.h"
+#include "machine/machine.h"
+
+// A WM_KEYDOWN or WM_SYSKEYDOWN: its virtual key, its lParam (the PC's scan code in bits 16 to 23) and
+// the modifiers held.
+KeyPress Win32KeyPress(WPARAM virtualKey, LPARAM flags, PcModifiers held);
+
+// The modifiers held now, as the message being handled found them.
+PcModifiers ModifiersHeld();
+
+// The key is a modifier alone (Shift, Ctrl, Alt, the Windows keys, the lock keys).
+bool IsModifierKey(WPARAM virtualKey);
+
+// One UTF-16 unit of a WM_CHAR as the PC key that types it; nothing for control characters (their
+// keys come as key presses), halves of surrogate pairs and characters the PC set lacks.
+std::optional<KeyEntry> Win32CharacterKey(WPARAM unit);
