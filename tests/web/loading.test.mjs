@@ -62,6 +62,23 @@ describe('visits', () => {
   });
 });
 
+test('the page is installable: a web app manifest with the icons, and a service worker', async () => {
+  const server = await servePage({ isolation: 'headers' });
+  try {
+    const page = await openPage(browser, server.url);
+    const href = await page.locator('link[rel="manifest"]').getAttribute('href');
+    const manifest = await (await fetch(new URL(href, server.url))).json();
+    assert.equal(manifest.name, 'mandel48');
+    assert.equal(manifest.display, 'standalone');
+    assert.ok(manifest.icons.some((icon) => icon.sizes === '256x256' && icon.type === 'image/png'), JSON.stringify(manifest));
+    for (const icon of manifest.icons) assert.equal((await fetch(new URL(icon.src, server.url))).status, 200, icon.src);
+    await offlineReady(page);
+    await page.context().close();
+  } finally {
+    server.close();
+  }
+});
+
 test('after one visit the page opens and draws with the network gone', async () => {
   const server = await servePage({ isolation: 'headers' });
   const context = await browser.newContext();
