@@ -30,7 +30,7 @@ run: build
 
 # The benchmarks that take seconds; the straightforward reference's pictures at limit 32767 take minutes
 # each and run only with bench-reference.
-SLOW_BENCHMARKS = (Straightforward|Software|Hardware)/.*32767
+SLOW_BENCHMARKS = (Straightforward|Software|Hardware)/.*32767|PacedPicture/limit:300/
 bench: build
 	@$(BUILD)/bin/mandel48-bench --benchmark_filter='-$(SLOW_BENCHMARKS)'
 

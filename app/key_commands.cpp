@@ -31,11 +31,11 @@ void ObeyKey(Platform& platform, ViewState& view, uint8_t key)
         PanBy(view, -kPanStep, 0);
         return;
     case '-':
-        ClearScreen(platform.machine.graphics);
+        ClearScreen(platform.machine);
         ZoomOut(view);
         return;
     case '+':
-        ClearScreen(platform.machine.graphics);
+        ClearScreen(platform.machine);
         ZoomIn(view);
         return;
     default:

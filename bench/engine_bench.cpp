@@ -43,7 +43,7 @@ void Straightforward(benchmark::State& state, ViewCase at)
     const auto limit = static_cast<int16_t>(state.range(0));
     Screen screen;
     for (auto _ : state)
-        RenderPictureStraightforward(screen.platform, view, limit, EscapeCountX87);
+        RenderPictureStraightforward(screen.platform, view, limit, EscapeIterationsX87);
 }
 
 void Engine(benchmark::State& state, ViewCase at)

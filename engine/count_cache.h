@@ -21,7 +21,8 @@ inline constexpr int kCacheEntries = 1 << kCacheEntryBits;
 inline constexpr int kCacheScales = 63;
 
 // Entries: bit 63 set when used, the scale's name in bits 48 to 53, the column offset in 32 to 47, the
-// row offset without sign in 16 to 31, the colour index (or kEscapeOverflow) in 0 to 15.
+// row offset without sign in 16 to 31, the iterations (at most the limit, or kEscapeOverflow) in 0 to 15:
+// the colour is their count mod 255, and the machine's clock is charged for each one.
 struct CountCache {
     std::vector<uint64_t> entries;
     int32_t used = 0;

@@ -22,6 +22,11 @@ constexpr int32_t kTakenAtOnce = 8;
 // took the same CPU time and wall time as one thread.
 constexpr int64_t kWakeWork = 1'000'000;
 
+// Kept to the wall clock, the workers count at most this far ahead of the renderer in the order of
+// the samples to count: enough for every lane of every worker, no more than the renderer needs soon.
+constexpr int32_t kPacedLookAhead = 512;
+constexpr int32_t kNoHorizon = INT32_MAX;
+
 // A thread's figures, on a cache line of its own: only that thread writes them during a picture.
 struct alignas(64) ThreadFigures {
     std::atomic<int64_t> counted{0};  // samples claimed for counting, over the run
@@ -45,6 +50,8 @@ struct SampleEngine {
     std::vector<ThreadFigures> figures;  // the renderer's, then one per worker
 
     alignas(64) std::atomic<int32_t> next{0};   // the first position of toCount no one has taken yet
+    std::atomic<int32_t> horizon{kNoHorizon};   // the workers take no position of toCount from here on
+    std::vector<int32_t> positionInToCount;     // by sample, for a picture kept to the wall clock
     alignas(64) std::atomic<bool> stop{false};  // a key is waiting or the picture is over
 
     // The renderer's own: its lanes and share of the order, kept through a picture, and what it knows
@@ -64,6 +71,7 @@ struct SampleEngine {
     uint64_t pictures = 0;         // pictures begun
     uint64_t wokenFor = 0;         // the last picture the workers were woken for
     int busy = 0;                  // workers at work on the current picture
+    int heldBack = 0;              // workers waiting for the renderer to move the horizon
     bool ending = false;
     std::vector<std::thread> workers;
 };
@@ -96,10 +104,19 @@ void NoteClaimed(ThreadFigures& own)
     own.counted.store(own.counted.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 
+// The next position of toCount lies at the horizon or past it. Two threads may both find it short of
+// the horizon and take some each: a few samples more ahead, which does no harm.
+bool HeldBack(const SampleEngine& engine)
+{
+    return engine.next.load(std::memory_order_relaxed) >= engine.horizon.load(std::memory_order_acquire);
+}
+
 bool NextPosition(SampleEngine& engine, OrderCursor& cursor, int32_t& position)
 {
     if (cursor.position == cursor.end) {
         const auto size = static_cast<int32_t>(engine.table.toCount.size());
+        if (HeldBack(engine))
+            return false;
         const int32_t first = engine.next.fetch_add(kTakenAtOnce, std::memory_order_relaxed);
         if (first >= size)
             return false;
@@ -178,6 +195,39 @@ void CountOnWorkerLanes(SampleEngine& engine, ThreadFigures& own)
     own.iterations += tally.iterations;
 }
 
+// A worker the horizon holds back waits for the renderer to move it; false when the picture is over
+// for the workers (stopped, or nothing is left to take).
+bool WaitForHorizon(SampleEngine& engine)
+{
+    const auto over = [&] {
+        return engine.stop.load(std::memory_order_acquire) ||
+            engine.next.load(std::memory_order_relaxed) >= static_cast<int32_t>(engine.table.toCount.size());
+    };
+    std::unique_lock guard{engine.lock};
+    if (HeldBack(engine)) {
+        ++engine.heldBack;
+        engine.wake.wait(guard, [&] { return over() || !HeldBack(engine); });
+        --engine.heldBack;
+    }
+    return !over();
+}
+
+// The renderer has come to a sample it must count: once it is half-way to the horizon, the workers may
+// count up to kPacedLookAhead past it (so they are woken once in so many samples, not for each).
+void MoveHorizon(SampleEngine& engine, int index)
+{
+    const int32_t horizon = engine.positionInToCount[index] + kPacedLookAhead;
+    if (horizon - kPacedLookAhead / 2 <= engine.horizon.load(std::memory_order_relaxed))
+        return;
+    {
+        const std::lock_guard guard{engine.lock};
+        engine.horizon.store(horizon, std::memory_order_release);
+        if (engine.heldBack == 0)
+            return;
+    }
+    engine.wake.notify_all();
+}
+
 void RunWorker(SampleEngine& engine, ThreadFigures& own)
 {
     uint64_t seen = 0;
@@ -193,13 +243,15 @@ void RunWorker(SampleEngine& engine, ThreadFigures& own)
             seen = engine.wokenFor;
             ++engine.busy;
         }
-        if (engine.lanes != nullptr) {
-            CountOnWorkerLanes(engine, own);
-        } else {
-            OrderCursor cursor;
-            while (CountNextInScalar(engine, cursor, own)) {
+        do {
+            if (engine.lanes != nullptr) {
+                CountOnWorkerLanes(engine, own);
+            } else {
+                OrderCursor cursor;
+                while (CountNextInScalar(engine, cursor, own)) {
+                }
             }
-        }
+        } while (WaitForHorizon(engine));
         const std::lock_guard guard{engine.lock};
         if (--engine.busy == 0)
             engine.idle.notify_all();
@@ -359,6 +411,7 @@ void BeginPicture(SampleEngine& engine, const ViewState& view, int16_t iteration
     engine.rendererLanes = LaneSet{};  // what they held belongs to the last picture
     engine.rendererCursor = OrderCursor{};
     engine.next.store(0, std::memory_order_relaxed);
+    engine.horizon.store(kNoHorizon, std::memory_order_relaxed);
     engine.stop.store(false, std::memory_order_relaxed);
     engine.workersAwake = false;
     // Without a picture at this limit to go by, as if every sample ran to the limit.
@@ -374,6 +427,7 @@ void EndPicture(SampleEngine& engine)
 {
     engine.stop.store(true, std::memory_order_release);
     std::unique_lock guard{engine.lock};
+    engine.wake.notify_all();  // the workers the horizon holds back
     engine.idle.wait(guard, [&] { return engine.busy == 0; });
     StoreCountedSamples(engine.table, engine.cache);
     int64_t iterations = 0;
@@ -389,21 +443,39 @@ void EndPicture(SampleEngine& engine)
     }
 }
 
+// A picture kept to the wall clock waits most of its time; its workers count only what the renderer
+// will need soon, and rest meanwhile.
+void HoldWorkersNear(SampleEngine& engine)
+{
+    engine.positionInToCount.resize(kSampleCount);
+    for (int32_t position = 0; position < static_cast<int32_t>(engine.table.toCount.size()); ++position)
+        engine.positionInToCount[engine.table.toCount[position]] = position;
+    engine.horizon.store(kPacedLookAhead, std::memory_order_relaxed);
+}
+
 void RenderPicture(Platform& platform, SampleEngine& engine, const ViewState& view, int16_t iterationLimit)
 {
     BeginPicture(engine, view, iterationLimit);
+    const bool paced = KeepsToWallClock(platform.machine);
+    if (paced)
+        HoldWorkersNear(engine);
     const PictureEnd end{engine};
     RenderBlocks(
         platform.machine.graphics,
         [&](int16_t x, int16_t y) {
             const int index = SampleIndex(x, y);
             const int32_t state = engine.table.counts[index].load(std::memory_order_acquire);
-            return state >= 0 ? static_cast<int16_t>(state) : TakeSampleAt(engine, index);
+            if (state >= 0)
+                return static_cast<int16_t>(state);
+            if (paced)
+                MoveHorizon(engine, index);
+            return TakeSampleAt(engine, index);
         },
         [&] {
             const bool waiting = KeyWaiting(platform);
             if (waiting)
                 engine.stop.store(true, std::memory_order_release);
             return waiting;
-        });
+        },
+        MachineClock{platform.machine});
 }

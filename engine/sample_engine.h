@@ -42,15 +42,16 @@ int CountingThreads(const SampleEngine& engine);
 void AlwaysWakeWorkers(SampleEngine& engine);
 
 // The progressive renderer with its samples from the engine: the same bytes as
-// RenderPictureStraightforward. A sample whose iteration overflowed ends the program with run-time
-// error 205 when the walk reaches it.
+// RenderPictureStraightforward, and the same charges to the machine's clock, in the walk's order. A
+// sample whose iteration overflowed ends the program with run-time error 205 when the walk reaches
+// it. Kept to the wall clock, the workers count only a little ahead of the renderer.
 void RenderPicture(Platform& platform, SampleEngine& engine, const ViewState& view, int16_t iterationLimit);
 
 // The pieces of RenderPicture, for tests and benchmarks: a picture's start, the renderer's take of
 // one sample (the workers begin at the first it must count), and the picture's end (returns once
 // every worker has stopped).
 void BeginPicture(SampleEngine& engine, const ViewState& view, int16_t iterationLimit);
-int16_t TakeSample(SampleEngine& engine, int16_t x, int16_t y);
+int16_t TakeSample(SampleEngine& engine, int16_t x, int16_t y);  // the sample's iterations
 void EndPicture(SampleEngine& engine);
 
 // Samples whose iteration began (not found in the cache) over the run.

@@ -198,7 +198,7 @@ void SetUpPicture(SampleTable& table, CountCache& cache, const std::vector<int32
 
 void FinishSample(SampleTable& table, int index, int32_t iterations)
 {
-    const int16_t count = ColourOfIterations(iterations);
+    const auto count = static_cast<int16_t>(iterations);  // at most the limit, or kEscapeOverflow
     Publish(table, index, count);
     const int mirror = MirrorOf(table, index);
     if (mirror < 0)

@@ -4,7 +4,8 @@
 // sample before it counts it, publishes its count (and its mirror row's), and the renderer waits for
 // one named sample that another thread has claimed. Inside the engine only.
 //
-// A sample's state is its colour index (0 to 254), kEscapeOverflow, kCounting (claimed) or kUnknown.
+// A sample's state is its iterations (1 to the limit: the colour is their count mod 255, and the
+// machine's clock is charged for each), kEscapeOverflow, kCounting (claimed) or kUnknown.
 // A picture starts with what is known already: counts of the last picture at the same plane offsets
 // (a pan shifts them across), then counts the cache has, so a thread later claims only samples that
 // must be counted.

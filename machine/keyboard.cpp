@@ -6,7 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 
-#include "machine/machine.h"
+#include "machine/clock.h"
 
 struct KeyboardState {
     std::mutex lock;
@@ -36,12 +36,12 @@ void Observe(Machine& machine, KeyboardCall call)
 }
 
 // Waits under the lock until a key is waiting, or for a short while when idling; meanwhile the
-// front-end sees the program waiting.
-void WaitForKey(KeyboardState& keyboard, std::unique_lock<std::mutex>& lock, KeyboardCall call)
+// front-end sees the program waiting. True when it waited.
+bool WaitForKey(KeyboardState& keyboard, std::unique_lock<std::mutex>& lock, KeyboardCall call)
 {
     auto keyWaiting = [&] { return keyboard.count > 0; };
     if (keyWaiting())
-        return;
+        return false;
     keyboard.programWaitsForKey = true;
     keyboard.changed.notify_all();
     if (call == KeyboardCall::Idle)
@@ -49,6 +49,7 @@ void WaitForKey(KeyboardState& keyboard, std::unique_lock<std::mutex>& lock, Key
     else
         keyboard.changed.wait(lock, keyWaiting);
     keyboard.programWaitsForKey = false;
+    return true;
 }
 
 KeyArrival QueueKey(KeyboardState& keyboard, KeyEntry key)
@@ -66,7 +67,7 @@ KeyArrival QueueKey(KeyboardState& keyboard, KeyEntry key)
 
 }  // namespace
 
-Machine::Machine() : keyboard(std::make_unique<KeyboardState>()) {}
+Machine::Machine() : keyboard(std::make_unique<KeyboardState>()), clock(std::make_unique<ClockState>()) {}
 
 Machine::~Machine() = default;
 
@@ -89,7 +90,8 @@ KeyEntry ReadKey(Machine& machine)
     Observe(machine, KeyboardCall::Read);
     KeyboardState& keyboard = *machine.keyboard;
     std::unique_lock lock{keyboard.lock};
-    WaitForKey(keyboard, lock, KeyboardCall::Read);
+    if (WaitForKey(keyboard, lock, KeyboardCall::Read))
+        AlignClockWithWall(machine);  // the clock stood still while the program waited
     KeyEntry key = keyboard.typeAhead[keyboard.head];
     keyboard.head = (keyboard.head + 1) % kTypeAheadCapacity;
     keyboard.queued.store(--keyboard.count, std::memory_order_release);
@@ -111,7 +113,8 @@ void WaitIdle(Machine& machine)
     Observe(machine, KeyboardCall::Idle);
     KeyboardState& keyboard = *machine.keyboard;
     std::unique_lock lock{keyboard.lock};
-    WaitForKey(keyboard, lock, KeyboardCall::Idle);
+    if (WaitForKey(keyboard, lock, KeyboardCall::Idle))
+        AlignClockWithWall(machine);
 }
 
 void SetKeyboardObserver(Machine& machine, KeyboardObserver observer) { machine.keyboard->observer = observer; }
@@ -133,6 +136,7 @@ KeyArrival PressCtrlBreak(Machine& machine)
     std::lock_guard lock{keyboard.lock};
     if (keyboard.breakHook != nullptr)
         keyboard.breakHook->store(true);
+    WakePacedProgram(machine);
     return QueueKey(keyboard, kBreakEntry);
 }
 

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -109,6 +110,20 @@ constexpr std::array<std::atomic<uint16_t>, sizeof...(Cells)> BlankTextCells(std
 }
 
 struct KeyboardState;  // the machine's own
+struct ClockState;     // the machine's own
+
+// What each item of the program's work costs on the machine's clock, in picoseconds; all 0 is the fast
+// pace. The same fields hold a model's processor cycles (kPacePresets).
+struct PaceCosts {
+    int64_t iteration = 0;   // one iteration of the escape count
+    int64_t countSetUp = 0;  // one escape count's call, set-up and colour, besides its iterations
+    int64_t pixelStore = 0;  // one PutPixel, with its loop
+    int64_t pairStore = 0;   // one PutPixelPair, with its loop
+    int64_t keyPoll = 0;     // one block's key poll and the walk around it
+    int64_t modeSwitch = 0;  // one video mode set
+    int64_t character = 0;   // one character written on the screen
+    bool operator==(const PaceCosts&) const = default;
+};
 
 struct Machine {
     Machine();
@@ -128,6 +143,7 @@ struct Machine {
     std::atomic<uint64_t> textChanges{0};  // the text cells, the cursor and the mode; see DisplayChangeCount
 
     std::unique_ptr<KeyboardState> keyboard;
+    std::unique_ptr<ClockState> clock;
 
     // DOS and the processor.
     std::map<std::string, std::string, std::less<>> environment;
@@ -181,6 +197,48 @@ bool TypeAheadEmpty(Machine& machine);
 KeyArrival PressCtrlBreak(Machine& machine);  // runs the break hook, then queues the break entry
 bool ProgramWaitsForKey(Machine& machine);
 void WaitUntilProgramWaitsForKey(Machine& machine);  // or until the program has ended
+
+// The machine's clock: the program's work advances it by the pace's costs. It starts at 0 and stands
+// still while the program waits for a key. A front-end that shows the program as it goes keeps it to
+// the wall clock: the program then waits (KeepPace) until the wall clock has caught up with it.
+void SetPace(Machine& machine, const PaceCosts& costs);  // at any moment, from any thread
+PaceCosts CurrentPace(const Machine& machine);
+bool IsPaced(const Machine& machine);  // not the fast pace: one load, for the drawing's every block
+int64_t ClockPicoseconds(const Machine& machine);
+void AdvanceClock(Machine& machine, int64_t picoseconds);  // the program's side
+void SetClock(Machine& machine, int64_t picoseconds);      // a front-end moving time on, on the program's thread
+// Where the program cannot wait on its thread (a browser's only thread), programWaits false leaves
+// the waiting to the keyboard observer, before each key poll (WallTimeUntilClock says how long).
+void KeepToWallClock(Machine& machine, bool keep, bool programWaits = true);
+bool KeepsToWallClock(const Machine& machine);  // and the pace is not the fast one
+// Waits, without using the processor, until the wall clock has reached the machine's clock (from where
+// they last agreed), or Ctrl-Break is pressed, or the pace changes. A program more than a moment behind
+// the wall clock is not made to catch up.
+void KeepPace(Machine& machine);
+// How long until the wall clock reaches the machine's clock; 0 when it has or nearly (and a program more than a
+// moment behind is let off, as KeepPace does).
+std::chrono::nanoseconds WallTimeUntilClock(Machine& machine);
+// The wall clock and the machine's clock agree from now on (the program has waited for a key).
+void AlignClockWithWall(Machine& machine);
+// The machine's time that the wall clock stands at now, for a front-end writing down when a key came.
+int64_t ClockPicosecondsAtWall(const Machine& machine);
+
+// The pace models (docs/PACE.md): period machines in processor cycles per item.
+struct PacePreset {
+    std::string_view name;
+    std::string_view machine;
+    int64_t cyclesPerSecond;
+    PaceCosts cycles;
+};
+extern const std::array<PacePreset, 3> kPacePresets;
+inline constexpr int64_t kFastestIterationRate = 1'000'000'000;
+PaceCosts CostsOfPreset(const PacePreset& preset);
+// A number of iterations per second: the 386 model's costs, scaled so that one iteration takes 1/rate s.
+PaceCosts CostsOfIterationRate(int64_t iterationsPerSecond);
+// "fast", a preset's name or a number from 1 to kFastestIterationRate; nothing for anything else.
+std::optional<PaceCosts> PaceNamed(std::string_view name);
+// The forms PaceNamed accepts, for messages: "fast, 286, 386, 486 or ...".
+std::string PaceForms();
 
 // DOS.
 std::optional<std::string> GetEnvironment(const Machine& machine, std::string_view name);

@@ -100,6 +100,7 @@ void LineFeed(Machine& machine, CursorPosition& cursor)
 
 void SetVideoMode(Machine& machine, uint8_t mode)
 {
+    AdvanceClock(machine, CurrentPace(machine).modeSwitch);
     if (mode == kGraphicsMode)
         ClearWindow(machine);
     else
@@ -135,6 +136,7 @@ std::optional<int> ReportedTextRows(const Machine& machine)
 
 void WriteTeletype(Machine& machine, uint8_t character, uint8_t colour)
 {
+    AdvanceClock(machine, CurrentPace(machine).character);
     CursorPosition cursor = GetCursorPosition(machine);
     switch (character) {
     case kBell:

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "core/escape_count.h"
 #include "machine/machine.h"
 #include "picture/frame.h"
 
@@ -64,17 +65,79 @@ inline void DrawBlock(FrameBuffer& frame, int16_t step, int16_t gx, int16_t gy, 
     }
 }
 
-// sample(x, y) -> int16_t gives the colour of a centred point; keyWaiting() -> bool polls the keyboard.
-// Both samples of a block are taken, first at its origin, then one to the right, whichever path
-// draws it.
-template <class Sample, class Poll>
-void RenderBlocks(FrameBuffer& frame, Sample&& sample, Poll&& keyWaiting)
+// The stores a block makes: one per pixel on the pixel path, one per pair on the pair path's rows.
+constexpr int32_t StoresOfBlock(int16_t step, int16_t gx, int16_t gy)
+{
+    return TakesPairPath(step, gx, gy) ? (step / 2) * (step / 2) : step * step;
+}
+
+// A walk that no clock follows (the tests' walks): its samples are colour indexes.
+struct NoClock {
+    static int16_t Colour(int32_t sample) { return static_cast<int16_t>(sample); }
+    void Polling() {}
+    void Polled() {}
+    void Counted(int32_t, int32_t) {}
+    void Drawn(int16_t, int16_t, int16_t) {}
+};
+
+// The program's renderers charge the machine's clock for their work in the order they do it: a
+// block's key poll, its two counts, then its stores. Keeping to the wall clock comes before the poll
+// (a key typed meanwhile stops the picture at this block) and before the block is drawn (it appears
+// when the clock reaches it). The costs are read once per block, so a pace change lands at the next;
+// at the fast pace a block costs one look at whether there is a pace.
+// Its samples are the iterations, which give the colour.
+struct MachineClock {
+    Machine& machine;
+    bool paced = false;
+    PaceCosts costs{};
+    static int16_t Colour(int32_t iterations) { return ColourOfIterations(iterations); }
+    void Polling()
+    {
+        paced = IsPaced(machine);
+        if (!paced)
+            return;
+        costs = CurrentPace(machine);
+        KeepPace(machine);
+    }
+    void Polled()
+    {
+        if (paced)
+            AdvanceClock(machine, costs.keyPoll);
+    }
+    void Counted(int32_t first, int32_t second)
+    {
+        if (!paced)
+            return;
+        AdvanceClock(machine, 2 * costs.countSetUp + (int64_t{first} + second) * costs.iteration);
+        KeepPace(machine);
+    }
+    void Drawn(int16_t step, int16_t gx, int16_t gy)
+    {
+        if (!paced)
+            return;
+        const int64_t store = TakesPairPath(step, gx, gy) ? costs.pairStore : costs.pixelStore;
+        AdvanceClock(machine, StoresOfBlock(step, gx, gy) * store);
+    }
+};
+
+// sample(x, y) -> int32_t gives the centred point's sample as the clock takes it (the colour index, or
+// the iterations); keyWaiting() -> bool polls the keyboard. Both samples of a block are taken,
+// first at its origin, then one to the right, whichever path draws it.
+template <class Sample, class Poll, class Clock = NoClock>
+void RenderBlocks(FrameBuffer& frame, Sample&& sample, Poll&& keyWaiting, Clock&& clock = {})
 {
     ForEachBlock(
         [&](int16_t step, int16_t gx, int16_t gy) {
-            const int16_t c1 = sample(gx, gy);
-            const int16_t c2 = sample(static_cast<int16_t>(gx + 1), gy);
-            DrawBlock(frame, step, gx, gy, c1, c2);
+            const int32_t first = sample(gx, gy);
+            const int32_t second = sample(static_cast<int16_t>(gx + 1), gy);
+            clock.Counted(first, second);
+            DrawBlock(frame, step, gx, gy, clock.Colour(first), clock.Colour(second));
+            clock.Drawn(step, gx, gy);
         },
-        keyWaiting);
+        [&] {
+            clock.Polling();
+            const bool waiting = keyWaiting();
+            clock.Polled();
+            return waiting;
+        });
 }

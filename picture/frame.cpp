@@ -8,3 +8,9 @@ void ClearScreen(FrameBuffer& frame)
         }
     }
 }
+
+void ClearScreen(Machine& machine)
+{
+    ClearScreen(machine.graphics);
+    AdvanceClock(machine, int64_t{kVisibleFrameBytes} * CurrentPace(machine).pixelStore);
+}

@@ -32,3 +32,4 @@ inline void PutPixelPair(FrameBuffer& frame, int16_t x, int16_t y, uint16_t valu
 }
 
 void ClearScreen(FrameBuffer& frame);  // the 64,000 visible bytes to 0; the tail stays
+void ClearScreen(Machine& machine);    // the same, on the machine's clock: 64,000 pixel stores

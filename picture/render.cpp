@@ -6,5 +6,5 @@ void RenderPictureStraightforward(Platform& platform, const ViewState& view, int
 {
     RenderBlocks(
         platform.machine.graphics, [&](int16_t x, int16_t y) { return count(view, iterationLimit, x, y); },
-        [&] { return KeyWaiting(platform); });
+        [&] { return KeyWaiting(platform); }, MachineClock{platform.machine});
 }

@@ -9,9 +9,11 @@
 #include "core/view.h"
 #include "platform/platform.h"
 
-// How the straightforward renderer counts a sample: EscapeCount, or another count to the same bits.
-using SampleCount = int16_t (*)(const ViewState& view, int16_t iterationLimit, int16_t x, int16_t y);
+// How the straightforward renderer counts a sample's iterations: EscapeIterationsSoftware, or another
+// count to the same bits.
+using SampleCount = int32_t (*)(const ViewState& view, int16_t iterationLimit, int16_t x, int16_t y);
 
-// Every sample counted as the walk reaches it: the reference the program's renderer is held to.
+// Every sample counted as the walk reaches it: the reference the program's renderer is held to. The
+// machine's clock is charged for the work as it is done.
 void RenderPictureStraightforward(Platform& platform, const ViewState& view, int16_t iterationLimit,
-                                  SampleCount count = EscapeCount);
+                                  SampleCount count = EscapeIterationsSoftware);

@@ -34,6 +34,7 @@ void NextRow(Platform& platform, CursorPosition& cursor)
 void PutConsoleCharacter(Platform& platform, uint8_t character)
 {
     Machine& machine = platform.machine;
+    AdvanceClock(machine, CurrentPace(machine).character);
     CursorPosition cursor = GetCursorPosition(machine);
     switch (character) {
     case kBell:

@@ -23,7 +23,7 @@ int main(int argc, char** argv)
         GoldenTable table = ReadGoldenTable(path);
         for (GoldenWindow& row : table.windows) {
             const auto start = std::chrono::steady_clock::now();
-            const ScriptOutcome outcome = RunScript(row.keys, {.straightforwardCount = EscapeCountX87});
+            const ScriptOutcome outcome = RunScript(row.keys, {.straightforwardCount = EscapeIterationsX87});
             row = RecordOutcome(row, outcome);
             WriteWindowDump(WindowDumpPath(path, row), outcome.window);
             const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;

@@ -31,6 +31,7 @@ constexpr int kOutputError = 4;
 constexpr char kUsage[] =
     "usage: mandel48-headless [--keys SCRIPT | --keys-file FILE] [--shots DIR [--shots-scale 1|5x6]]\n"
     "                         [--movie FILE.gif] [--window-dump FILE] [--screen-dump FILE]\n"
+    "                         [--pace PACE] [--timeline FILE]\n"
     "       mandel48-headless --help | --version\n";
 
 constexpr char kHelp[] =
@@ -46,6 +47,9 @@ constexpr char kHelp[] =
     "                      after each pass and where a key stopped it\n"
     "  --window-dump FILE  write the 65,536 bytes of graphics memory at the end\n"
     "  --screen-dump FILE  write the text screen at the end, as UTF-8\n"
+    "  --pace PACE         run on the clock of a period machine: fast (the default), 286, 386, 486,\n"
+    "                      or a number of iterations per second; {at T} keys come at T ms of it\n"
+    "  --timeline FILE     write each picture's start and end on that clock, as a table\n"
     "  --help              show this and exit\n"
     "  --version           show the version and exit\n"
     "\n"
@@ -68,6 +72,8 @@ struct Options {
     std::optional<std::string> movie;
     std::optional<std::string> windowDump;
     std::optional<std::string> screenDump;
+    std::optional<std::string> pace;
+    std::optional<std::string> timeline;
     bool help = false;
     bool version = false;
 };
@@ -86,6 +92,8 @@ constexpr ValueOption kValueOptions[] = {
     {"--movie", &Options::movie, true},
     {"--window-dump", &Options::windowDump, true},
     {"--screen-dump", &Options::screenDump, true},
+    {"--pace", &Options::pace, false},
+    {"--timeline", &Options::timeline, true},
 };
 
 bool Refuse(const std::string& message)
@@ -127,6 +135,8 @@ bool ParseArguments(const std::vector<std::string>& argv, Options& options)
         return Refuse("--shots-scale is 1 or 5x6");
     if (options.shotsScale && !options.shotsDirectory)
         return Refuse("--shots-scale needs --shots DIR");
+    if (options.pace && !PaceNamed(*options.pace))
+        return Refuse("--pace is " + PaceForms() + ", not " + *options.pace);
     return true;
 }
 
@@ -256,6 +266,7 @@ int main(int argc, char** argv)
     const HostSettings settings = ReadHostSettings("mandel48-headless");
     auto machine = std::make_unique<Machine>();
     ConnectToHost(*machine);
+    SetPace(*machine, options.pace ? *PaceNamed(*options.pace) : settings.pace);
     PictureSink onPass;
     if (movie)
         onPass = [&](const Machine& shown) { AddPassFrame(*movie, shown); };
@@ -266,12 +277,13 @@ int main(int argc, char** argv)
             onPass(shown);
     };
     options.keys.reset();  // the keys are parsed: only they stay
+    std::vector<PictureTime> timeline;
     int status = RunScripted(
         *machine, std::move(script.keys),
         {.threads = settings.threads,
          .lanes = settings.lanes,
          .countingThreads = [&](int counting) { SayCountingThreads("mandel48-headless", settings.threads, counting); }},
-        onPicture, onPass);
+        onPicture, onPass, &timeline);
     std::fflush(stdout);
     if (status == kScriptUsedUp)
         std::cerr << "mandel48-headless: the key script is used up and the program waits for a key\n";
@@ -287,5 +299,7 @@ int main(int argc, char** argv)
         written = WriteFile(*options.windowDump, WindowBytes(*machine)) && written;
     if (options.screenDump)
         written = WriteFile(*options.screenDump, ScreenText(*machine)) && written;
+    if (options.timeline)
+        written = WriteFile(*options.timeline, TimelineText(timeline)) && written;
     return written ? status : kOutputError;
 }

@@ -3,6 +3,7 @@
 
 #include "frontends/sdl/sdl_keys.h"
 #include "frontends/sdl/viewer.h"
+#include "frontends/shared/pace_choice.h"
 
 namespace {
 
@@ -31,6 +32,10 @@ void HandleKeyDown(Viewer& viewer, const SDL_KeyboardEvent& event)
     case WindowKeyAction::ToggleFullscreen:
         if (!repeat)
             ToggleFullscreen(viewer.screen);
+        break;
+    case WindowKeyAction::NextPace:
+        if (!repeat)
+            ChoosePace(viewer.session, NextPaceName(viewer.session.paceName), kPaceKey);
         break;
     case WindowKeyAction::None:
         break;

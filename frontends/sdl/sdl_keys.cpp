@@ -93,6 +93,8 @@ WindowKey MapKeyDown(const SDL_Keysym& key)
         return {WindowKeyAction::Screenshot};
     if (key.scancode == SDL_SCANCODE_F12)
         return {WindowKeyAction::Movie};
+    if (key.scancode == SDL_SCANCODE_F11)
+        return {WindowKeyAction::NextPace};
     const MappedKeyPress mapped = MapKeyPress(SdlKeyPress(key));
     switch (mapped.action) {
     case KeyPressAction::Type:

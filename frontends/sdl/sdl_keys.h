@@ -18,6 +18,7 @@ enum class WindowKeyAction : uint8_t {
     Screenshot,
     Movie,  // F12, which the PC's standard read gives no code for: start or stop recording
     ToggleFullscreen,
+    NextPace,  // F11, which the PC's standard read gives no code for either: the next pace
 };
 
 struct WindowKey {

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <string_view>
 
 #include "frontends/sdl/bell.h"
 #include "frontends/sdl/display.h"
@@ -22,6 +23,9 @@ struct Viewer {
     Captures captures{};
     bool textReplaced = false;  // the last key press typed what its text input would
 };
+
+// The key that steps the pace, named in the title.
+inline constexpr std::string_view kPaceKey = "F11";
 
 // Handles the window's events until the time, or until an event leaves less than a display frame.
 void HandleEventsUntil(Viewer& viewer, uint64_t deadline);

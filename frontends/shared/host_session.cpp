@@ -1,5 +1,7 @@
 #include "frontends/shared/host_session.h"
 
+#include "frontends/shared/pace_choice.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -22,7 +24,10 @@ KeyArrival Recorded(HostSession& session, KeyEntry key, bool ctrlBreak, KeyArriv
 {
     if (!arrival.queued)
         session.port.beep(session.port.context);
-    if (session.recorder && RecordKey(*session.recorder, key, ctrlBreak, arrival))
+    // On a clock kept to the wall clock, a key typed during a picture is written at its time.
+    const std::optional<int64_t> clockAt =
+        KeepsToWallClock(session.machine) ? std::optional{ClockPicosecondsAtWall(session.machine)} : std::nullopt;
+    if (session.recorder && RecordKey(*session.recorder, key, ctrlBreak, arrival, clockAt))
         session.port.setTitle(session.port.context, "mandel48: key recording stopped");
     return arrival;
 }
@@ -49,6 +54,14 @@ KeyArrival HandOverCtrlBreak(HostSession& session)
     if (!session.breakSentAt)
         session.breakSentAt = Now(session);
     return Recorded(session, {}, true, PressCtrlBreak(session.machine));
+}
+
+void ChoosePace(HostSession& session, const std::string& name, std::string_view key)
+{
+    session.paceName = name;
+    SetPace(session.machine, PaceNamed(name).value_or(PaceCosts{}));
+    if (session.port.setTitle)
+        session.port.setTitle(session.port.context, PaceTitle(name, key));
 }
 
 void SoundTheProgramsBells(HostSession& session)

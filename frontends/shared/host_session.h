@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "frontends/shared/key_record.h"
 #include "frontends/shared/monitor.h"
@@ -51,11 +52,16 @@ struct HostSession {
     // A port that blinks the cursor over its frames itself (the page): frames are drawn in this phase,
     // and only a change of display memory makes one.
     std::optional<BlinkPhase> steadyPhase = std::nullopt;
+    std::string paceName = "fast";  // the pace the program draws at
 };
 
 // Every key the program gets goes through here: a full buffer beeps, a recorded session writes it.
 KeyArrival HandOverKey(HostSession& session, KeyEntry key);
 KeyArrival HandOverCtrlBreak(HostSession& session);
+
+// The pace from the program's next block on ("fast", a preset's name or iterations per second; any
+// other name is fast); the title says which it is and names the port's key that steps it.
+void ChoosePace(HostSession& session, const std::string& name, std::string_view key);
 
 // Beeps once when the program has written bell characters since the last call.
 void SoundTheProgramsBells(HostSession& session);

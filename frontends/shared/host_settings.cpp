@@ -124,7 +124,18 @@ bool TakeLanes(std::string_view value, HostSettings& settings)
     return choice.refusal.empty();
 }
 
+bool TakePace(std::string_view value, HostSettings& settings)
+{
+    const auto costs = PaceNamed(value);
+    if (!costs)
+        return false;
+    settings.pace = *costs;
+    settings.paceName = std::string{value};
+    return true;
+}
+
 static_assert(kMostThreads == 256, "MANDEL48_THREADS's row and its documentation say 256");
+static_assert(kFastestIterationRate == 1'000'000'000, "MANDEL48_PACE's row and its documentation say 1000000000");
 
 // clang-format off
 constexpr HostSetting kHostSettings[] = {
@@ -136,6 +147,8 @@ constexpr HostSetting kHostSettings[] = {
     {"MANDEL48_SHOT_SCALE", "\"1\" or \"5x6\"", "saving the picture alone", &TakeShotScale},
     {"MANDEL48_RECORD", "a file", "", &TakeRecord},
     {"MANDEL48_LANES", "\"auto\" or \"avx512\" or \"avx2\" or \"none\"", "using auto ({lanes})", &TakeLanes},
+    {"MANDEL48_PACE", "\"fast\" or \"286\" or \"386\" or \"486\" or a number of iterations per second from 1 to 1000000000",
+     "using fast", &TakePace},
 };
 // clang-format on
 

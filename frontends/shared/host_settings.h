@@ -29,6 +29,8 @@ struct HostSettings {
     bool sharp = true;                  // MANDEL48_SCALE: "sharp" or "nearest" (whole factors only, then nearest)
     bool blownUpShots = false;          // MANDEL48_SHOT_SCALE: "1" or "5x6" (a 1600 by 1200 copy beside each shot)
     std::optional<LaneKernel> lanes;    // MANDEL48_LANES: "auto" (unset), "avx512", "avx2" or "none"
+    PaceCosts pace{};                   // MANDEL48_PACE: fast, a model's name or iterations per second
+    std::string paceName = "fast";
 };
 
 // Reads the settings from this process's environment. A value out of range gets one line on standard

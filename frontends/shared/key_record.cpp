@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "frontends/shared/whole_file.h"
+#include <limits>
 
 namespace {
 
@@ -49,7 +50,8 @@ ScriptKey RecordedKey(KeyEntry key, bool ctrlBreak, KeyArrival arrival)
     return recorded;
 }
 
-SessionChange AddToSession(std::vector<ScriptKey>& session, KeyEntry key, bool ctrlBreak, KeyArrival arrival)
+SessionChange AddToSession(std::vector<ScriptKey>& session, KeyEntry key, bool ctrlBreak, KeyArrival arrival,
+                           std::optional<int64_t> clockAt)
 {
     if (ctrlBreak && arrival.keysAhead > 0) {
         size_t waiting = std::min(static_cast<size_t>(arrival.keysAhead), session.size());
@@ -60,7 +62,15 @@ SessionChange AddToSession(std::vector<ScriptKey>& session, KeyEntry key, bool c
     }
     if (!arrival.queued)
         return SessionChange::None;
-    session.push_back(RecordedKey(key, ctrlBreak, arrival));
+    ScriptKey recorded = RecordedKey(key, ctrlBreak, arrival);
+    if (clockAt && arrival.keysAhead == 0 && !arrival.programWaited && arrival.testsSinceRead > 0) {
+        // Whole milliseconds, rounded down: the key comes at the first block the program reaches then.
+        const auto milliseconds = static_cast<uint32_t>(
+            std::min<int64_t>(*clockAt / kPicosecondsPerMillisecond, std::numeric_limits<uint32_t>::max()));
+        session.push_back(ClockEntryAt(milliseconds));
+        recorded.afterBlocks.reset();
+    }
+    session.push_back(recorded);
     return SessionChange::Appended;
 }
 
@@ -83,15 +93,17 @@ std::optional<KeyRecorder> OpenKeyRecorder(const std::string& path)
     return KeyRecorder{path, file, {}};
 }
 
-bool RecordKey(KeyRecorder& recorder, KeyEntry key, bool ctrlBreak, KeyArrival arrival)
+bool RecordKey(KeyRecorder& recorder, KeyEntry key, bool ctrlBreak, KeyArrival arrival, std::optional<int64_t> clockAt)
 {
     if (recorder.file == nullptr)
         return false;
-    switch (AddToSession(recorder.session, key, ctrlBreak, arrival)) {
+    const size_t before = recorder.session.size();
+    switch (AddToSession(recorder.session, key, ctrlBreak, arrival, clockAt)) {
     case SessionChange::None:
         break;
     case SessionChange::Appended:
-        Write(recorder, ScriptKeyText(recorder.session.back()).value_or(""));
+        Write(recorder,
+              SessionScript({recorder.session.begin() + static_cast<ptrdiff_t>(before), recorder.session.end()}));
         break;
     case SessionChange::Replaced:
         Rewrite(recorder);

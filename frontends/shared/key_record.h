@@ -23,8 +23,11 @@ enum class SessionChange : uint8_t { None, Appended, Replaced };
 // Adds a key the program got to the session. A key dropped by a full buffer never reached the
 // program: None. Ctrl-Break acts at once, not in its turn: the program ends at its next read, and the
 // keys still waiting are lost with the first of them. A replay delivers keys one at a time, so the
-// break takes the place of those keys, even when the full buffer dropped its entry: Replaced.
-SessionChange AddToSession(std::vector<ScriptKey>& session, KeyEntry key, bool ctrlBreak, KeyArrival arrival);
+// break takes the place of those keys, even when the full buffer dropped its entry: Replaced. On a
+// clock kept to the wall clock (clockAt: the machine's time the wall clock stands at), a key that
+// came while the program drew comes after {at T} instead of {after N} (its replay needs the same pace).
+SessionChange AddToSession(std::vector<ScriptKey>& session, KeyEntry key, bool ctrlBreak, KeyArrival arrival,
+                           std::optional<int64_t> clockAt = {});
 
 std::string SessionScript(const std::vector<ScriptKey>& session);
 
@@ -41,7 +44,8 @@ std::optional<KeyRecorder> OpenKeyRecorder(const std::string& path);
 // Written at once, so that the script is whole however the viewer ends. A write that fails (a full
 // disk) stops the recording, with one line on standard error, and the file keeps the keys written
 // before; true for the key that stopped it, so that the window can say so too.
-bool RecordKey(KeyRecorder& recorder, KeyEntry key, bool ctrlBreak, KeyArrival arrival);
+bool RecordKey(KeyRecorder& recorder, KeyEntry key, bool ctrlBreak, KeyArrival arrival,
+               std::optional<int64_t> clockAt = {});
 
 // Closes the file and, unless recording stopped, writes the session whole in its final form.
 void CloseKeyRecorder(KeyRecorder& recorder);

@@ -69,8 +69,21 @@ std::optional<std::string> NameOfCode(KeyEntry code)
 }
 
 constexpr std::string_view kAfter = "after";
+constexpr std::string_view kAt = "at";
 
 bool NamesAPause(std::string_view name) { return name == kAfter || name.starts_with("after "); }
+bool NamesATime(std::string_view name) { return name == kAt || name.starts_with("at "); }
+
+// The T of {at T}: whole milliseconds, digits only.
+std::optional<uint32_t> AtTime(std::string_view name)
+{
+    std::string_view digits = name.substr(std::min(name.size(), kAt.size() + 1));
+    uint32_t milliseconds = 0;
+    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), milliseconds);
+    if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size())
+        return std::nullopt;
+    return milliseconds;
+}
 
 // The N of {after N}: digits only, no sign, in the range a block count has.
 std::optional<uint32_t> AfterCount(std::string_view name)
@@ -126,8 +139,8 @@ public:
     {
         while (index < script.size() && !result.error)
             ParseOne();
-        if (!result.error && pendingAfter)
-            Fail(afterPosition, "{after N} is not followed by a key");
+        if (!result.error && (pendingAfter || pendingAt))
+            Fail(afterPosition, "{after N} or {at T} is not followed by a key");
         return std::move(result);
     }
 
@@ -175,9 +188,23 @@ private:
                             "{after N} needs a whole number from 0 to " +
                                 std::to_string(std::numeric_limits<uint32_t>::max()));
             }
-            if (pendingAfter)
-                return Fail(namePosition, "two {after N} in a row");
+            if (pendingAfter || pendingAt)
+                return Fail(namePosition, "two of {after N} and {at T} for one key");
             pendingAfter = count;
+            afterPosition = namePosition;
+            return;
+        }
+        if (NamesATime(name)) {
+            auto time = AtTime(name);
+            if (!time) {
+                return Fail(namePosition,
+                            "{at T} needs whole milliseconds from 0 to " +
+                                std::to_string(std::numeric_limits<uint32_t>::max()));
+            }
+            if (pendingAfter || pendingAt)
+                return Fail(namePosition, "two of {after N} and {at T} for one key");
+            Keep(ClockEntryAt(*time));
+            pendingAt = true;
             afterPosition = namePosition;
             return;
         }
@@ -204,6 +231,12 @@ private:
     {
         key.afterBlocks = pendingAfter;
         pendingAfter.reset();
+        pendingAt = false;
+        Keep(key);
+    }
+
+    void Keep(const ScriptKey& key)
+    {
         ++parsedKeys;
         if (keep)
             result.keys.push_back(key);
@@ -219,6 +252,7 @@ private:
     size_t index = 0;     // in bytes
     size_t position = 0;  // in characters, of the one being parsed
     std::optional<uint32_t> pendingAfter;
+    bool pendingAt = false;  // a clock entry is kept, its key not yet
     size_t afterPosition = 0;
     ParsedScript result;
 };
@@ -237,8 +271,23 @@ ParsedScript ParseKeyScript(std::string_view script)
     return parser.Run();
 }
 
+std::string MillisecondsText(int64_t picoseconds)
+{
+    constexpr int kFractionDigits = 9;
+    std::string text = std::to_string(picoseconds / kPicosecondsPerMillisecond);
+    std::string fraction = std::to_string(picoseconds % kPicosecondsPerMillisecond);
+    fraction.insert(0, kFractionDigits - fraction.size(), '0');
+    while (!fraction.empty() && fraction.back() == '0')
+        fraction.pop_back();
+    if (!fraction.empty())
+        text += "." + fraction;
+    return text;
+}
+
 std::optional<std::string> ScriptKeyText(const ScriptKey& key)
 {
+    if (IsClockEntry(key))
+        return "{at " + std::to_string(key.afterBlocks.value_or(0)) + "}";
     std::string text;
     if (key.afterBlocks) {
         text += "{after ";

@@ -1,11 +1,17 @@
 #include "frontends/shared/scripted_keyboard.h"
 
+#include <algorithm>
 #include <utility>
+
+#include "picture/blocks.h"
 
 namespace {
 
+// The key after its clock entry, if it has one.
 void DeliverNextKey(ScriptedKeyboard& script)
 {
+    if (IsClockEntry(script.keys[script.nextKey]))
+        ++script.nextKey;
     const ScriptKey& key = script.keys[script.nextKey++];
     if (key.ctrlBreak)
         PressCtrlBreak(script.machine);
@@ -13,27 +19,83 @@ void DeliverNextKey(ScriptedKeyboard& script)
         TypeKey(script.machine, key.key);
 }
 
-void OnKeyPoll(ScriptedKeyboard& script, PictureMoment moment)
+// When the next key is due on the machine's clock, if it comes at a time.
+std::optional<int64_t> NextKeyTime(const ScriptedKeyboard& script)
 {
-    if (moment == PictureMoment::PassDrawn && script.onPass)
-        script.onPass(script.machine);
-    if (script.nextKey == script.keys.size() || !TypeAheadEmpty(script.machine))
-        return;
-    const auto& after = script.keys[script.nextKey].afterBlocks;
-    if (after && *after + 1 == script.watch.pollsSinceRead)
+    if (script.nextKey == script.keys.size() || !IsClockEntry(script.keys[script.nextKey]))
+        return std::nullopt;
+    return ClockEntryPicoseconds(script.keys[script.nextKey]);
+}
+
+// Every {at T} key whose time has come, as the program looks.
+void DeliverKeysDue(ScriptedKeyboard& script)
+{
+    for (auto time = NextKeyTime(script); time && *time <= ClockPicoseconds(script.machine); time = NextKeyTime(script))
         DeliverNextKey(script);
 }
 
-// The program reads a key or idles: a picture in progress has ended, and the next key is due.
-void OnProgramWaits(ScriptedKeyboard& script, PictureMoment moment)
+// A picture's blocks: those of the passes before the last, and one per pixel in the last.
+uint64_t BlocksOfPicture() { return PassEndPolls().back() - 1 + kVisibleFrameBytes; }
+
+// The block size of the pass that block number `block` (from 0) of a picture belongs to.
+int16_t PassOfBlock(uint64_t block)
 {
-    if (moment == PictureMoment::PictureDrawn && script.onPicture)
-        script.onPicture(script.machine);
+    const std::span<const uint64_t> passEnds = PassEndPolls();
+    int16_t step = kFirstBlockSize;
+    for (size_t pass = 1; pass < passEnds.size() && block + 1 >= passEnds[pass]; ++pass)
+        step = static_cast<int16_t>(step / 2);
+    return step;
+}
+
+void OnKeyPoll(ScriptedKeyboard& script, PictureMoment moment)
+{
+    if (script.watch.pollsSinceRead == 1)
+        script.pictureStart = ClockPicoseconds(script.machine);
+    if (moment == PictureMoment::PassDrawn && script.onPass)
+        script.onPass(script.machine);
+    DeliverKeysDue(script);
+    if (script.nextKey < script.keys.size() && !NextKeyTime(script) && TypeAheadEmpty(script.machine)) {
+        const auto& after = script.keys[script.nextKey].afterBlocks;
+        if (after && *after + 1 == script.watch.pollsSinceRead)
+            DeliverNextKey(script);
+    }
+    if (TypeAheadEmpty(script.machine))
+        ++script.emptyPolls;
+}
+
+// A picture has ended: it drew a block after every poll that found no key (a finished one has one
+// more such poll, the main loop's, before it idles).
+void RecordPicture(ScriptedKeyboard& script)
+{
+    PictureTime time;
+    time.number = static_cast<int>(script.timeline.size()) + 1;
+    time.startPicoseconds = script.pictureStart;
+    time.endPicoseconds = ClockPicoseconds(script.machine);
+    time.finished = script.emptyPolls >= BlocksOfPicture();
+    time.blocks = static_cast<uint32_t>(std::min<uint64_t>(script.emptyPolls, BlocksOfPicture()));
+    time.pass = time.finished ? int16_t{1} : PassOfBlock(time.blocks);
+    script.timeline.push_back(time);
+}
+
+// The program reads a key or idles: a picture in progress has ended, and the next key is due.
+void OnProgramWaits(ScriptedKeyboard& script, PictureMoment moment, KeyboardCall call)
+{
+    if (moment == PictureMoment::PictureDrawn) {
+        RecordPicture(script);
+        if (script.onPicture)
+            script.onPicture(script.machine);
+    }
+    DeliverKeysDue(script);
     if (TypeAheadEmpty(script.machine)) {
         if (script.nextKey == script.keys.size())
             throw ScriptUsedUp{};
+        // The program waits for the key: the clock stands still, or moves on to the key's time.
+        if (const auto time = NextKeyTime(script))
+            SetClock(script.machine, std::max(*time, ClockPicoseconds(script.machine)));
         DeliverNextKey(script);
     }
+    if (call == KeyboardCall::Read)
+        script.emptyPolls = 0;
 }
 
 void BeforeKeyboardCall(void* context, KeyboardCall call)
@@ -43,7 +105,7 @@ void BeforeKeyboardCall(void* context, KeyboardCall call)
     if (call == KeyboardCall::Test)
         OnKeyPoll(script, moment);
     else
-        OnProgramWaits(script, moment);
+        OnProgramWaits(script, moment, call);
 }
 
 }  // namespace
@@ -51,7 +113,7 @@ void BeforeKeyboardCall(void* context, KeyboardCall call)
 void FollowScript(ScriptedKeyboard& script) { SetKeyboardObserver(script.machine, {&script, &BeforeKeyboardCall}); }
 
 int RunScripted(Machine& machine, std::vector<ScriptKey> keys, const ProgramSettings& settings,
-                const PictureSink& onPicture, const PictureSink& onPass)
+                const PictureSink& onPicture, const PictureSink& onPass, std::vector<PictureTime>* timeline)
 {
     ScriptedKeyboard script{machine, std::move(keys), onPicture, onPass};
     FollowScript(script);
@@ -62,7 +124,20 @@ int RunScripted(Machine& machine, std::vector<ScriptKey> keys, const ProgramSett
         SetBreakHook(machine, nullptr);  // the program's flag is gone with it
     }
     SetKeyboardObserver(machine, {});
+    if (timeline)
+        *timeline = std::move(script.timeline);
     return status;
+}
+
+std::string TimelineText(const std::vector<PictureTime>& timeline)
+{
+    std::string text = "picture\tstart_ms\tend_ms\tended\tpass\tblocks\n";
+    for (const PictureTime& time : timeline) {
+        text += std::to_string(time.number) + '\t' + MillisecondsText(time.startPicoseconds) + '\t' +
+            MillisecondsText(time.endPicoseconds) + '\t' + (time.finished ? "finished" : "stopped") + '\t' +
+            std::to_string(time.pass) + '\t' + std::to_string(time.blocks) + '\n';
+    }
+    return text;
 }
 
 std::string WindowBytes(const Machine& machine)

@@ -21,8 +21,21 @@ using PictureSink = std::function<void(const Machine& machine)>;
 // Thrown out of a keyboard service when the program waits for a key after the script's last one.
 struct ScriptUsedUp {};
 
+// One picture on the machine's clock: its number from 1, its start and end, whether it was finished
+// or stopped, the block size of the pass it ended in and the blocks it drew.
+struct PictureTime {
+    int number = 0;
+    int64_t startPicoseconds = 0;
+    int64_t endPicoseconds = 0;
+    bool finished = false;
+    int16_t pass = 0;
+    uint32_t blocks = 0;
+};
+
 // A script being followed: the next key is typed when the program reads a key or idles with the
-// type-ahead empty; a key with {after N} stops a picture before its check for block N + 1.
+// type-ahead empty; a key with {after N} stops a picture before its check for block N + 1; a key with
+// {at T} comes at the first keyboard service at or after T on the machine's clock, and a program
+// waiting for it waits until T (the clock moves on to T).
 struct ScriptedKeyboard {
     Machine& machine;
     std::vector<ScriptKey> keys;
@@ -31,6 +44,9 @@ struct ScriptedKeyboard {
         nullptr;  // before a picture's first block and after each pass but its last, while no key waits
     size_t nextKey = 0;
     PictureWatch watch{};
+    uint64_t emptyPolls = 0;  // of the picture's key polls, the ones that found no key
+    int64_t pictureStart = 0;
+    std::vector<PictureTime> timeline{};  // every picture that has ended
 };
 
 // Sets the machine's keyboard observer to follow the script; the script must outlive the run.
@@ -38,7 +54,12 @@ void FollowScript(ScriptedKeyboard& script);
 
 // The program's exit code, or kScriptUsedUp when the program waits for a key after the last one.
 int RunScripted(Machine& machine, std::vector<ScriptKey> keys, const ProgramSettings& settings,
-                const PictureSink& onPicture, const PictureSink& onPass = {});
+                const PictureSink& onPicture, const PictureSink& onPass = {},
+                std::vector<PictureTime>* timeline = nullptr);
+
+// The timeline as --timeline writes it: a header line, then one tab-separated line per picture with
+// its times in milliseconds.
+std::string TimelineText(const std::vector<PictureTime>& timeline);
 
 // The whole 64 KiB graphics window, as --window-dump writes it.
 std::string WindowBytes(const Machine& machine);

@@ -22,6 +22,7 @@
   const hint = document.getElementById('hint');
   const cursor = document.getElementById('cursor');
   const monitor = document.getElementById('monitor');
+  const paceSelect = document.getElementById('pace');
 
   // ?build=single loads the Asyncify build even where threads are allowed, ?build=scalar the one
   // without SIMD lanes (for comparing them). A browser without WebAssembly SIMD (the module below
@@ -347,6 +348,36 @@
     if (problem) say(`The keys in the address were not typed: ${problem}.`);
   }
 
+  // The pace the program draws at from its next block on: true when the program knows the name.
+  function setPace(name) {
+    wasm.stringToUTF8(name, wasm._web_pace_name(), shared.keyTextBytes);
+    return wasm._web_set_pace() === 1;
+  }
+
+  // ?pace=NAME|N: a preset's name, fast, or iterations per second.
+  function takePace() {
+    const asked = new URLSearchParams(location.search).get('pace');
+    if (asked === null) return;
+    if (!setPace(asked)) {
+      say(`The pace "${asked}" in the address is not fast, 286, 386, 486 or a number of iterations per second.`);
+      return;
+    }
+    if (![...paceSelect.options].some((option) => option.value === asked)) {
+      paceSelect.add(new Option(`${asked} iterations/s`, asked));
+    }
+    paceSelect.value = asked;
+  }
+
+  // The selector's pace, in the address too, so that a link to the view carries it.
+  function choosePace() {
+    setPace(paceSelect.value);
+    const search = new URLSearchParams(location.search);
+    if (paceSelect.value === 'fast') search.delete('pace');
+    else search.set('pace', paceSelect.value);
+    const query = search.toString();
+    history.replaceState(null, '', `${location.pathname}${query ? `?${query}` : ''}${location.hash}`);
+  }
+
   // One thread per core the browser reports, or ?threads=N.
   // A count that is not a whole number is refused on the status line, not read as some other count.
   function threadsWanted() {
@@ -542,6 +573,8 @@
     movieButton().addEventListener('click', startOrStopMovie);
     document.getElementById('link').addEventListener('click', copyLink);
     document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
+    paceSelect.addEventListener('change', choosePace);
+    paceSelect.addEventListener('keydown', (event) => event.stopPropagation());
     stripToggle.addEventListener('click', () => showStrip(strip.hidden));
     for (const button of strip.querySelectorAll('button')) {
       // The strip's keys keep the keyboard's focus where it was.
@@ -660,6 +693,7 @@
     say('');
     wireControls();
     takeLinkKeys(linkScript());
+    takePace();
     exposeTestHook();
     run();
     for (const [code, key, modifiers] of earlyKeys.splice(0)) typeKey(code, key, modifiers);

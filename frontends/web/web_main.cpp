@@ -56,6 +56,8 @@ struct Page {
     std::string message;
     std::array<char, kKeyTextBytes> keyCode{};
     std::array<char, kKeyTextBytes> keyName{};
+    std::array<char, kKeyTextBytes> paceName{};
+    PaceCosts pace{};
     int threads = 1;
     bool ending = false;  // the program has ended, and the session shows how
     WebKey mapped{};      // the key press web_map_key named last
@@ -197,6 +199,7 @@ EMSCRIPTEN_KEEPALIVE void web_start(int threads)
     page.ending = false;
     page.testsSinceRead = 0;
     film.watch = {};
+    SetPace(*page.machine, page.pace);
     RunProgramOnPage(*page.machine, {.threads = page.threads}, {nullptr, &OnKeyboardCall});
 }
 
@@ -248,6 +251,22 @@ EMSCRIPTEN_KEEPALIVE int web_map_key(int modifiers)
 
 // Types the key web_map_key named last.
 EMSCRIPTEN_KEEPALIVE void web_type_mapped() { Type(ScriptKey{page.mapped.key}); }
+
+// Where the page writes a pace's name (UTF-8, ending in a zero byte) for web_set_pace.
+EMSCRIPTEN_KEEPALIVE char* web_pace_name() { return page.paceName.data(); }
+
+// The pace in web_pace_name from the program's next block on, and for every run after: "fast", a
+// preset's name or iterations per second. 0, and no change, for any other name.
+EMSCRIPTEN_KEEPALIVE int web_set_pace()
+{
+    const auto pace = PaceNamed(page.paceName.data());
+    if (!pace)
+        return 0;
+    page.pace = *pace;
+    if (page.machine)
+        SetPace(*page.machine, page.pace);
+    return 1;
+}
 
 EMSCRIPTEN_KEEPALIVE void web_ctrl_break() { Type(ScriptKey{{0, 0}, true}); }
 

@@ -1,8 +1,12 @@
 // The Asyncify build: the program runs on the page's only thread. Its waits for a key hand the thread
 // back to the browser until a key arrives, and while it draws it lets the browser in between blocks
-// now and then, so that the page shows the picture growing and keys get through.
+// now and then, so that the page shows the picture growing and keys get through; at a pace it waits
+// for the wall clock before each block the same way (so a block shows at its poll, one block's time
+// before the threaded build shows it).
 
 #include <emscripten.h>
+
+#include <algorithm>
 
 #include "frontends/web/web_program.h"
 
@@ -35,6 +39,8 @@ EM_JS(void, SleepUntilKeyOr, (int milliseconds), {
     });
 });
 
+constexpr double kNanosecondsPerMillisecond = 1e6;
+
 struct PageRun {
     Machine* machine = nullptr;
     KeyboardObserver pageObserver;
@@ -51,6 +57,12 @@ void BeforeKeyboardCall(void*, KeyboardCall call)
     Machine& machine = *run.machine;
     run.pageObserver.beforeCall(run.pageObserver.context, call);
     if (call == KeyboardCall::Test) {
+        // At a pace, the program waits here for the wall clock, before each block, with the browser in.
+        for (auto due = WallTimeUntilClock(machine); due.count() > 0; due = WallTimeUntilClock(machine)) {
+            emscripten_sleep(
+                static_cast<unsigned>(std::min<double>(kDrawingSliceMs, due.count() / kNanosecondsPerMillisecond) + 1));
+            run.lastYield = emscripten_get_now();
+        }
         if (emscripten_get_now() - run.lastYield >= kDrawingSliceMs) {
             emscripten_sleep(0);
             run.lastYield = emscripten_get_now();
@@ -69,6 +81,7 @@ void BeforeKeyboardCall(void*, KeyboardCall call)
 void RunProgramOnPage(Machine& machine, const ProgramSettings& settings, KeyboardObserver pageObserver)
 {
     run = {&machine, pageObserver, false, emscripten_get_now()};
+    KeepToWallClock(machine, true, false);
     SetKeyboardObserver(machine, {nullptr, &BeforeKeyboardCall});
     RunProgram(machine, settings);
 }

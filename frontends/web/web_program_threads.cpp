@@ -29,6 +29,7 @@ void* RunOnThread(void*)
 void RunProgramOnPage(Machine& machine, const ProgramSettings& settings, KeyboardObserver pageObserver)
 {
     SetKeyboardObserver(machine, pageObserver);
+    KeepToWallClock(machine, true);
     run.machine = &machine;
     run.settings = settings;
     run.started = pthread_create(&run.thread, nullptr, &RunOnThread, nullptr) == 0;

@@ -71,12 +71,19 @@ def main(root):
         manual_default = re.findall(r"^\.B (\S+)\n\(the default\)", body, re.M)
         check(len(readme_default) == 1 and readme_default == manual_default,
               f"the default of {name}: README {readme_default}, mandel48(6) {manual_default}")
-    check(set(complaints) >= read - {"87", "MANDEL48_THREADS", "MANDEL48_SHOTS", "MANDEL48_RECORD"},
+    check(set(complaints) >= read - {"87", "MANDEL48_THREADS", "MANDEL48_SHOTS", "MANDEL48_RECORD", "MANDEL48_PACE"},
           f"settings without a complaint naming their values: {sorted(read - set(complaints))}")
     most = re.search(r"kMostThreads = (\d+);", (root / "frontends/shared/host_settings.h").read_text()).group(1)
     check(f"1 to {most}" in readme_rows.get("MANDEL48_THREADS", ["", ""])[1],
           f"README's MANDEL48_THREADS is not 1 to {most}")
     check(f"1 to {most}" in manual.get("MANDEL48_THREADS", ""), f"mandel48(6)'s MANDEL48_THREADS is not 1 to {most}")
+    # The pace: its words and a number; README and the manual page name the same.
+    pace = dict(rows).get("MANDEL48_PACE", "")
+    fastest = re.search(r"kFastestIterationRate = ([\d']+);", (root / "machine/machine.h").read_text()).group(1)
+    fastest = fastest.replace("'", "")
+    for word in re.findall(r'\\"([^"\\]+)\\"', pace) + [f"1 to {fastest}"]:
+        check(word in readme_rows.get("MANDEL48_PACE", ["", ""])[1], f"README's MANDEL48_PACE lacks {word}")
+        check(word in manual.get("MANDEL48_PACE", ""), f"mandel48(6)'s MANDEL48_PACE lacks {word}")
 
     # The exit codes: README's table for each program, its manual page, and mandel48-headless --help.
     exits = table_rows(section(readme, "### Exit codes", "###"))

@@ -41,7 +41,7 @@ for (const variant of ['threads', 'single']) {
         await settle(page);
         assert.equal(await focused(page), 'screen');
         await page.getByRole('button', { name: 'Keys' }).click();
-        const buttons = await page.evaluate(() => [...document.querySelectorAll('button')]
+        const buttons = await page.evaluate(() => [...document.querySelectorAll('button, select')]
           .filter((button) => button.checkVisibility()).length);
         const reached = [];
         // Every button, the size list beside Save picture, and out of the page.

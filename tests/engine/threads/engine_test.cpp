@@ -209,6 +209,32 @@ TEST(EngineAgainstEscapeCount, DefaultViewAtLimit100)
     ExpectSameWindow(run.machine->graphics, expected->graphics);
 }
 
+// Kept to the wall clock, the workers count only a little ahead of the renderer, which waits for the
+// wall clock between blocks: the same window and the same time on the machine's clock as without it.
+// A fast rate (a picture in about a tenth of a second) keeps the test short.
+TEST(EngineOnTheWallClock, DrawsTheSameWindowInTheSameClockTime)
+{
+    const PictureCase cases[] = {{{"Default300", 0, 0, 0, 0, 300}, kComplete},
+                                 {{"Boundary6ZoomsStoppedInPass3", 6, 0, 2384, -320, 600}, 28 + 104 + 300}};
+    for (const PictureCase& picture : cases) {
+        const ViewState view = MakeView(picture.view);
+        int64_t clockTime[2] = {};
+        for (const bool wall : {false, true}) {
+            EngineOnMachine run(8);
+            AlwaysWakeWorkers(*run.engine);
+            SetPace(*run.machine, *PaceNamed("30000000"));
+            KeepToWallClock(*run.machine, wall);
+            run.Render(view, picture.view.limit, picture.blocks);
+            clockTime[wall ? 1 : 0] = ClockPicoseconds(*run.machine);
+            auto expected = std::make_unique<FrameBuffer>();
+            RenderStraightforward(*expected, view, picture.view.limit, picture.blocks);
+            ExpectSameWindow(run.machine->graphics, *expected);
+        }
+        EXPECT_EQ(clockTime[0], clockTime[1]) << picture.view.name;
+        EXPECT_GT(clockTime[0], 0) << picture.view.name;
+    }
+}
+
 // The keys of a session: pans, Home, a zoom and back, a picture stopped early; each picture starts
 // from what the last one left, as in the program (only zooms clear the frame).
 TEST(EngineSession, EveryPictureOfASessionMatchesAndRepeatsCountNothing)

@@ -114,6 +114,7 @@ TEST(KeyDown, TheWindowsActions)
     EXPECT_EQ(action(SDL_SCANCODE_PRINTSCREEN, SDLK_PRINTSCREEN, KMOD_NONE), WindowKeyAction::Screenshot);
     EXPECT_EQ(action(SDL_SCANCODE_F12, SDLK_F12, KMOD_NONE), WindowKeyAction::Movie);
     EXPECT_EQ(action(SDL_SCANCODE_F12, SDLK_F12, KMOD_LSHIFT), WindowKeyAction::Movie);
+    EXPECT_EQ(action(SDL_SCANCODE_F11, SDLK_F11, KMOD_NONE), WindowKeyAction::NextPace);
     EXPECT_EQ(action(SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_LCTRL), WindowKeyAction::CtrlBreak);
     EXPECT_EQ(action(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT), WindowKeyAction::ToggleFullscreen);
     EXPECT_EQ(action(SDL_SCANCODE_Q, SDLK_q, KMOD_LCTRL | KMOD_RALT), WindowKeyAction::None);  // the text input's

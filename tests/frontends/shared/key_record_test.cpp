@@ -30,6 +30,20 @@ TEST(KeyRecord, TheProgramsStateGivesTheKeysPause)
         EXPECT_EQ(ScriptKeyText(RecordedKey({'+', 0}, c.ctrlBreak, c.arrival)), c.text) << c.name;
 }
 
+// On a clock kept to the wall clock a key that came while the program drew is written at its time;
+// one that came while it waited, or behind another key, as before.
+TEST(KeyRecord, APacedDrawingGivesTheKeysTime)
+{
+    const int64_t at = 2'500'925'000'000;
+    std::vector<ScriptKey> session;
+    EXPECT_EQ(AddToSession(session, {'1', 0}, false, {true, true, 0, 0}, at), SessionChange::Appended);
+    EXPECT_EQ(AddToSession(session, {'+', 0}, false, {true, false, 0, 312}, at), SessionChange::Appended);
+    EXPECT_EQ(AddToSession(session, {'6', 0}, false, {true, false, 1, 312}, at), SessionChange::Appended);
+    EXPECT_EQ(SessionScript(session), "1{at 2500}+{after 0}6");
+    EXPECT_EQ(AddToSession(session, {}, true, {true, false, 2, 320}, at), SessionChange::Replaced);
+    EXPECT_EQ(SessionScript(session), "1{at 2500}{Ctrl-Break}");
+}
+
 // Ctrl-Break ends the program at its next read, whatever is still waiting: in the session it takes
 // the place of the waiting keys, at the first one's moment, even when the full buffer dropped its entry.
 TEST(KeyRecord, CtrlBreakTakesThePlaceOfTheKeysStillWaiting)

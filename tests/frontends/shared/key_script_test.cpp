@@ -104,11 +104,32 @@ TEST(KeyScript, MistakesAreRefusedWithTheirPosition)
         size_t position;
     };
     const Case cases[] = {
-        {"12{Foo}", 3},  {"{Enter", 1},      {"ab}", 3},          {"a{b{Enter}", 2},
-        {"{after}x", 1}, {"{after -1}x", 1}, {"x{after 5}", 2},   {"{after 1}{after 2}x", 10},
-        {"\x01", 1},     {"\xff", 1},        {"\xe2\x82\xac", 1},  // the euro sign: no PC code
-        {"{ctrl-a}", 1}, {"{Ctrl-1}", 1},    {"{Alt-Home}", 1},   {"{Ctrl-Ctrl-A}", 1},
-        {"{Alt-}", 1},   {"{Meta-A}", 1},    {"{F11}", 1},
+        {"12{Foo}", 3},
+        {"{Enter", 1},
+        {"ab}", 3},
+        {"a{b{Enter}", 2},
+        {"{after}x", 1},
+        {"{after -1}x", 1},
+        {"x{after 5}", 2},
+        {"{after 1}{after 2}x", 10},
+        {"\x01", 1},
+        {"\xff", 1},
+        {"\xe2\x82\xac", 1},  // the euro sign: no PC code
+        {"{ctrl-a}", 1},
+        {"{Ctrl-1}", 1},
+        {"{Alt-Home}", 1},
+        {"{Ctrl-Ctrl-A}", 1},
+        {"{Alt-}", 1},
+        {"{Meta-A}", 1},
+        {"{F11}", 1},
+        {"{at}x", 1},
+        {"{at 1.5}x", 1},
+        {"{at -1}x", 1},
+        {"{at 5}{after 2}x", 7},
+        {"{after 2}{at 5}x", 10},
+        {"x{at 5}", 2},
+        {"{at 1e3}x", 1},
+        {"{at 4294967296}x", 1},
     };
     for (const auto& [script, position] : cases) {
         ParsedScript parsed = ParseKeyScript(script);
@@ -153,6 +174,26 @@ TEST(KeyScript, MistakesSayWhatIsWrong)
     EXPECT_EQ(Keys("{after 4294967295}x"), (std::vector<Typed>{{'x', 0, false, 4294967295U}}));
 }
 
+// {at T} comes as an entry of its own before the key it times.
+TEST(KeyScript, AtTimesTheNextKeyOnTheMachinesClock)
+{
+    const ParsedScript parsed = ParseKeyScript("{at 2500}x{at 0}{Esc}y");
+    ASSERT_FALSE(parsed.error);
+    ASSERT_EQ(parsed.keys.size(), 5u);
+    EXPECT_TRUE(IsClockEntry(parsed.keys[0]));
+    EXPECT_EQ(ClockEntryPicoseconds(parsed.keys[0]), int64_t{2'500'000'000'000});
+    EXPECT_EQ(parsed.keys[1].key, (KeyEntry{'x', 0}));
+    EXPECT_FALSE(parsed.keys[1].afterBlocks);
+    EXPECT_TRUE(IsClockEntry(parsed.keys[2]));
+    EXPECT_EQ(ClockEntryPicoseconds(parsed.keys[2]), 0);
+    EXPECT_FALSE(IsClockEntry(parsed.keys[3]));
+    EXPECT_FALSE(IsClockEntry(parsed.keys[4]));
+    EXPECT_EQ(ParseKeyScript("{at 4294967295}x").keys.size(), 2u);
+    EXPECT_EQ(MillisecondsText(2'500'000'000'000), "2500");
+    EXPECT_EQ(MillisecondsText(12'500'000'000), "12.5");
+    EXPECT_EQ(MillisecondsText(1), "0.000000001");
+}
+
 // A long script's keys take the room they need and no more.
 TEST(KeyScript, KeysTakeNoMoreRoomThanTheyNeed)
 {
@@ -170,8 +211,9 @@ TEST(KeyScript, KeysTakeNoMoreRoomThanTheyNeed)
 // braces, Ctrl-Break and the pauses.
 TEST(KeyScript, WrittenKeysReadBackTheSame)
 {
-    std::vector<ScriptKey> keys{{{'a', 0}}, {{'{', 0}},     {{'}', 0}},           {{0x82, 0}},       {{' ', 0}},
-                                {{255, 0}}, {{0, 0}, true}, {{'+', 0}, false, 7}, {kEnter, false, 0}};
+    std::vector<ScriptKey> keys{{{'a', 0}},         {{'{', 0}},         {{'}', 0}},     {{0x82, 0}},
+                                {{' ', 0}},         {{255, 0}},         {{0, 0}, true}, {{'+', 0}, false, 7},
+                                {kEnter, false, 0}, ClockEntryAt(2500), {{'x', 0}}};
     for (int index = 0; index < kPcKeyCount; ++index) {
         for (PcModifiers held : {kNoModifiers, kShift, kCtrl, kAlt}) {
             if (auto entry = PcKeyEntry(static_cast<PcKey>(index), held))

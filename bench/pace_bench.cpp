@@ -1,0 +1,66 @@
+// Pictures kept to the wall clock at a pace: the wall time each takes against the time the machine's
+// clock gives it (the counter wall/model, 1 when they agree), and the processor time the drawing
+// thread used meanwhile (cpu/wall: the rest of the time it waited). One benchmark iteration is one
+// picture, the default view, drawn through the sample engine with every core.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "engine/sample_engine.h"
+#include "picture/frame.h"
+
+namespace {
+
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Arguments: the limit, and the pace as iterations per second.
+void PacedPicture(benchmark::State& state)
+{
+    const auto limit = static_cast<int16_t>(state.range(0));
+    auto machine = std::make_unique<Machine>();
+    Platform platform{*machine};
+    SetPace(*machine, *PaceNamed(std::to_string(state.range(1))));
+    KeepToWallClock(*machine, true);
+    ViewState view;
+    ResetView(view);
+    const int threads = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+    SampleEngineOwner engine = StartSampleEngine(threads);
+    double wall = 0;
+    double model = 0;
+    double cpu = 0;
+    for (auto _ : state) {
+        ClearScreen(machine->graphics);
+        AlignClockWithWall(*machine);
+        const int64_t start = ClockPicoseconds(*machine);
+        const double cpuStart = ThreadSeconds();
+        const auto wallStart = std::chrono::steady_clock::now();
+        RenderPicture(platform, *engine, view, limit);
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        cpu += ThreadSeconds() - cpuStart;
+        model += static_cast<double>(ClockPicoseconds(*machine) - start) * 1e-12;
+    }
+    state.counters["wall/model"] = wall / model;
+    state.counters["drawing cpu/wall"] = cpu / wall;
+    state.counters["model_s"] = model / static_cast<double>(state.iterations());
+}
+
+BENCHMARK(PacedPicture)
+    ->ArgNames({"limit", "rate"})
+    ->Args({1, 1'000'000})
+    ->Args({100, 10'000'000})
+    ->Args({300, 9'042})  // the 386 model's rate: 5.5 min
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+}  // namespace

@@ -1,0 +1,33 @@
+#pragma once
+
+// Inside the machine: the clock's state, and what the keyboard tells the clock.
+
+#include <chrono>
+#include <condition_variable>
+
+#include "machine/machine.h"
+
+using WallClock = std::chrono::steady_clock;
+
+struct ClockState {
+    std::atomic<int64_t> now{0};
+    std::atomic<int64_t> iteration{0};
+    std::atomic<int64_t> countSetUp{0};
+    std::atomic<int64_t> pixelStore{0};
+    std::atomic<int64_t> pairStore{0};
+    std::atomic<int64_t> keyPoll{0};
+    std::atomic<int64_t> modeSwitch{0};
+    std::atomic<int64_t> character{0};
+    std::atomic<bool> paced{false};  // not the fast pace
+    std::atomic<bool> wallClock{false};
+    bool programWaits = true;
+
+    std::mutex lock;
+    std::condition_variable woken;
+    uint64_t wakes = 0;
+    WallClock::time_point wallAtAgreement = WallClock::now();
+    int64_t clockAtAgreement = 0;
+};
+
+// Ends a KeepPace wait at once (Ctrl-Break: the program is to end).
+void WakePacedProgram(Machine& machine);

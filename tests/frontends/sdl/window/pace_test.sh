@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The viewer at the 386 pace in a real X window: the passes sharpen on the wall clock (a screenshot
+# early is coarser than one later, and the last is the finished picture), the title names the pace
+# and the key that steps it, and a key sent mid-picture stops it where the headless runner, given the
+# recorded key's time on the machine's clock, stops it too.
+set -u
+viewer=$1
+headless=$2
+close_window=$3
+
+source "$(dirname "$0")/window_lib.sh"
+
+# Pixels that differ between two pictures.
+differing_pixels() {  # png, png
+    compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1
+}
+
+# Run 1: limit 2 takes 27 s of the 386's time; screenshots at about 2 s and 12 s, then the end.
+"$headless" --keys '2{Enter}' --shots "$work/two" >/dev/null 2>&1
+[ -f "$work/two/0001.png" ] || { echo "FAIL: the headless runner wrote no picture"; exit 1; }
+start_viewer sharpen MANDEL48_PACE=386
+title=$(xdotool getwindowname "$window")
+[ "$title" = "mandel48 - 386 pace (F11: next pace)" ] || fail "the title is \"$title\""
+xdotool type --delay 30 2
+xdotool key Return
+sleep 2
+take_screenshot sharpen
+early=$shot
+sleep 10
+take_screenshot sharpen
+later=$shot
+early_off=$(differing_pixels "$early" "$work/two/0001.png")
+later_off=$(differing_pixels "$later" "$work/two/0001.png")
+echo "pixels not yet as finished: $early_off at 2 s, $later_off at 12 s"
+[ "$early_off" -gt "$later_off" ] || fail "the picture at 2 s ($early_off pixels off) is not coarser than at 12 s ($later_off)"
+[ "$later_off" -gt 0 ] || fail "the picture was finished after 12 s of a 27 s drawing"
+sleep 12
+expect_screenshot sharpen "$work/two/0001.png" "the finished picture"
+xdotool key F11
+sleep 0.3
+title=$(xdotool getwindowname "$window")
+[ "$title" = "mandel48 - 486 pace (F11: next pace)" ] || fail "after F11 the title is \"$title\""
+xdotool key Escape
+wait_viewer
+[ "$status" -eq 0 ] || fail "Escape: exit $status, expected 0"
+
+# Run 2: limit 10000, the origin moved to the top left and one zoom. The picture's first block counts
+# two points inside the set (2.2 s at this pace), its eighth and fifteenth block too; a key sent
+# 3.5 s into it comes while the eighth is counted and stops it after that block, at 4.5 s. The next
+# picture's first block is as slow, so the stopped one stays on the screen meanwhile.
+start_viewer stop MANDEL48_PACE=386 MANDEL48_RECORD="$work/stop.keys"
+xdotool type --delay 30 10000
+xdotool key Return
+xdotool type --delay 30 4448+
+sleep 3.9  # the picture starts after the zoom's screen clear, 0.4 s
+xdotool type 8
+sleep 1.9
+take_screenshot stop
+stopped=$shot
+xdotool key Escape
+wait_viewer
+[ "$status" -eq 0 ] || fail "Escape after the stop: exit $status, expected 0"
+echo "recorded: $(cat "$work/stop.keys")"
+grep -q '{at [0-9.]*}8' "$work/stop.keys" || fail "the stopping key was not recorded with its time"
+"$headless" --pace 386 --keys-file "$work/stop.keys" --shots "$work/replay" --timeline "$work/stop.tsv" >/dev/null 2>&1
+cat "$work/stop.tsv"
+# The sixth picture is the one the key stopped.
+replayed="$work/replay/0006.png"
+[ -f "$replayed" ] || fail "the replay drew no sixth picture"
+if [ -f "$replayed" ]; then
+    read -r _ _ _ ended pass blocks < <(sed -n 7p "$work/stop.tsv")
+    [ "$ended" = stopped ] || fail "the replayed picture was not stopped"
+    off=$(differing_pixels "$stopped" "$replayed")
+    # Within one block's time: at most the block of the pass it stopped in differs.
+    [ "$off" -le $((pass * pass)) ] || fail "the window's stopped picture differs from the replay's in $off pixels"
+    echo "the replay stopped after $blocks blocks in the pass of size $pass; $off pixels differ"
+fi
+
+[ "$failures" -eq 0 ] && echo "window pace: all passed"
+exit $((failures > 0))

@@ -1,0 +1,54 @@
+// The page at a period machine's pace, in both builds: a picture half-way is coarser than the finished
+// one and the finished one is the native program's, byte for byte; the selector and ?pace= set the
+// pace, and a link to the view carries it.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+
+import {
+  canvasPixels, differentPixels, inPage, launchBrowser, nativePicture, pressEach, servePage, settle,
+} from './support.mjs';
+
+// Limit 2 at 200,000 iterations a second (the 386 model's proportions): the first view takes 1.5 s,
+// most of it in the last pass.
+const RATE = '200000';
+
+for (const build of [{ variant: 'threads', isolation: 'headers' }, { variant: 'single', isolation: 'none' }]) {
+  describe(`the ${build.variant} build at a pace`, () => {
+    let browser;
+    let server;
+    before(async () => {
+      browser = await launchBrowser();
+      server = await servePage({ isolation: build.isolation });
+    });
+    after(async () => {
+      await browser?.close();
+      server?.close();
+    });
+
+    test('?pace= draws the passes on the wall clock, and the finished picture is exact', { timeout: 120000 },
+      () => inPage(browser, `${server.url}?pace=${RATE}`, async (page) => {
+        assert.equal(await page.evaluate(() => self.mandel48Test.variant), build.variant);
+        assert.equal(await page.locator('#pace').inputValue(), RATE);
+        await pressEach(page, ['2']);
+        await page.keyboard.press('Enter');
+        await page.waitForTimeout(300);
+        const early = await canvasPixels(page);
+        const native = nativePicture('2\n');
+        const earlyOff = differentPixels(early.rgba, native.rgba);
+        assert.ok(earlyOff > 0, 'the picture was finished at once');
+        await settle(page);
+        const finished = await canvasPixels(page);
+        assert.equal(differentPixels(finished.rgba, native.rgba), 0);
+      }));
+
+    test('the selector sets the pace, and the link carries it', { timeout: 120000 },
+      () => inPage(browser, server.url, async (page) => {
+      await page.selectOption('#pace', '486');
+      assert.match(await page.evaluate(() => location.search), /pace=486/);
+      await page.locator('#link').click();
+      assert.match(await page.evaluate(() => self.mandel48Test.lastLink()), /\?pace=486/);
+      await page.selectOption('#pace', 'fast');
+      assert.doesNotMatch(await page.evaluate(() => location.search), /pace=/);
+    }));
+  });
+}
