@@ -82,6 +82,8 @@ TEST_P(GoldenWindows, TheProgramShowsAndWritesWhatTheReferenceRecorded)
         const LaneChoice choice = ChooseLanes(run.lanes);
         if (!choice.kernel)
             GTEST_SKIP() << choice.refusal;
+        if (*choice.kernel == VectorLaneKernel())
+            GTEST_SKIP() << "the lanes the one_thread run takes by itself (" << run.lanes << ")";
         settings.lanes = choice.kernel;
     }
     const GoldenWindow& expected = Table().windows[index];
