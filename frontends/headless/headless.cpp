@@ -31,7 +31,7 @@ constexpr int kOutputError = 4;
 constexpr char kUsage[] =
     "usage: mandel48-headless [--keys SCRIPT | --keys-file FILE] [--shots DIR [--shots-scale 1|5x6]]\n"
     "                         [--movie FILE.gif] [--window-dump FILE] [--screen-dump FILE]\n"
-    "                         [--pace PACE] [--timeline FILE]\n"
+    "                         [--pace PACE [--movie-interval MS]] [--timeline FILE]\n"
     "       mandel48-headless --help | --version\n";
 
 constexpr char kHelp[] =
@@ -49,6 +49,7 @@ constexpr char kHelp[] =
     "  --screen-dump FILE  write the text screen at the end, as UTF-8\n"
     "  --pace PACE         run on the clock of a period machine: fast (the default), 286, 386, 486,\n"
     "                      or a number of iterations per second; {at T} keys come at T ms of it\n"
+    "  --movie-interval MS at a period pace, a movie frame every MS ms of its clock (default 100)\n"
     "  --timeline FILE     write each picture's start and end on that clock, as a table\n"
     "  --help              show this and exit\n"
     "  --version           show the version and exit\n"
@@ -74,6 +75,7 @@ struct Options {
     std::optional<std::string> screenDump;
     std::optional<std::string> pace;
     std::optional<std::string> timeline;
+    std::optional<std::string> movieInterval;
     bool help = false;
     bool version = false;
 };
@@ -94,6 +96,7 @@ constexpr ValueOption kValueOptions[] = {
     {"--screen-dump", &Options::screenDump, true},
     {"--pace", &Options::pace, false},
     {"--timeline", &Options::timeline, true},
+    {"--movie-interval", &Options::movieInterval},
 };
 
 bool Refuse(const std::string& message)
@@ -135,6 +138,11 @@ bool ParseArguments(const std::vector<std::string>& argv, Options& options)
         return Refuse("--shots-scale is 1 or 5x6");
     if (options.shotsScale && !options.shotsDirectory)
         return Refuse("--shots-scale needs --shots DIR");
+    if (options.movieInterval && !MovieIntervalNamed(*options.movieInterval))
+        return Refuse("--movie-interval is a number of milliseconds from " + std::to_string(kShortestFrameMs) + " to " +
+                      std::to_string(kLongestMovieIntervalMs));
+    if (options.movieInterval && !options.movie)
+        return Refuse("--movie-interval needs --movie FILE.gif");
     if (options.pace && !PaceNamed(*options.pace))
         return Refuse("--pace is " + PaceForms() + ", not " + *options.pace);
     return true;
@@ -259,22 +267,24 @@ int main(int argc, char** argv)
         if (!shots)
             return kOutputError;
     }
-    std::optional<PassMovie> movie;
-    if (options.movie)
-        movie.emplace();
-
     const HostSettings settings = ReadHostSettings("mandel48-headless");
     auto machine = std::make_unique<Machine>();
     ConnectToHost(*machine);
     SetPace(*machine, options.pace ? *PaceNamed(*options.pace) : settings.pace);
+    std::optional<SessionMovie> movie;
+    if (options.movie)
+        movie = StartSessionMovie(*machine, MovieIntervalNamed(options.movieInterval.value_or("100")).value());
     PictureSink onPass;
-    if (movie)
-        onPass = [&](const Machine& shown) { AddPassFrame(*movie, shown); };
+    PictureSink onPoll;
+    if (movie) {
+        onPass = [&](const Machine& shown) { FilmPass(*movie, shown); };
+        onPoll = [&](const Machine& shown) { FilmPoll(*movie, shown); };
+    }
     PictureSink onPicture = [&](const Machine& shown) {
         if (shots)
             (*shots)(shown);
-        if (onPass)
-            onPass(shown);
+        if (movie)
+            FilmPictureEnd(*movie, shown);
     };
     options.keys.reset();  // the keys are parsed: only they stay
     std::vector<PictureTime> timeline;
@@ -283,17 +293,16 @@ int main(int argc, char** argv)
         {.threads = settings.threads,
          .lanes = settings.lanes,
          .countingThreads = [&](int counting) { SayCountingThreads("mandel48-headless", settings.threads, counting); }},
-        onPicture, onPass, &timeline);
+        onPicture, onPass, &timeline, onPoll);
     std::fflush(stdout);
     if (status == kScriptUsedUp)
         std::cerr << "mandel48-headless: the key script is used up and the program waits for a key\n";
 
     bool written = !(shots && shots->failed);
     if (movie) {
-        if (auto bytes = FinishPassMovie(*movie))
-            written = Written(*options.movie, WriteWholeFile(*options.movie, *bytes)) && written;
-        else
-            written = Written(*options.movie, movie->movie.failure.value_or("no picture was drawn")) && written;
+        std::optional<std::string> failure;
+        auto bytes = FinishSessionMovie(*movie, failure);
+        written = Written(*options.movie, bytes ? WriteWholeFile(*options.movie, *bytes) : failure) && written;
     }
     if (options.windowDump)
         written = WriteFile(*options.windowDump, WindowBytes(*machine)) && written;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 
 namespace {
 
@@ -222,4 +223,63 @@ void FilmAtInterval(IntervalMovie& movie, const Machine& machine, uint64_t nowMs
 std::optional<std::vector<uint8_t>> FinishIntervalMovie(IntervalMovie& movie)
 {
     return FinishMovie(movie.movie, movie.lastAtMs + kLastFrameMs);
+}
+
+std::optional<uint64_t> MovieIntervalNamed(std::string_view text)
+{
+    uint64_t milliseconds = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), milliseconds);
+    if (error != std::errc{} || end != text.data() + text.size() || milliseconds < kShortestFrameMs ||
+        milliseconds > kLongestMovieIntervalMs)
+        return std::nullopt;
+    return milliseconds;
+}
+
+namespace {
+
+constexpr int64_t kPicosecondsPerMillisecond = 1'000'000'000;
+
+uint64_t ClockMilliseconds(const Machine& machine)
+{
+    return static_cast<uint64_t>(ClockPicoseconds(machine) / kPicosecondsPerMillisecond);
+}
+
+}  // namespace
+
+SessionMovie StartSessionMovie(const Machine& machine, uint64_t intervalMs)
+{
+    SessionMovie movie;
+    if (CurrentPace(machine) == PaceCosts{})
+        movie.passes.emplace();
+    else
+        movie.timed.emplace(IntervalMovie{.intervalMs = intervalMs});
+    return movie;
+}
+
+void FilmPass(SessionMovie& movie, const Machine& machine)
+{
+    if (movie.passes)
+        AddPassFrame(*movie.passes, machine);
+}
+
+void FilmPoll(SessionMovie& movie, const Machine& machine)
+{
+    if (movie.timed)
+        FilmAtInterval(*movie.timed, machine, ClockMilliseconds(machine));
+}
+
+void FilmPictureEnd(SessionMovie& movie, const Machine& machine)
+{
+    FilmPass(movie, machine);
+    if (movie.timed)
+        FilmPictureEnd(*movie.timed, machine, ClockMilliseconds(machine));
+}
+
+std::optional<std::vector<uint8_t>> FinishSessionMovie(SessionMovie& movie, std::optional<std::string>& failure)
+{
+    Movie& film = movie.passes ? movie.passes->movie : movie.timed->movie;
+    auto bytes = movie.passes ? FinishPassMovie(*movie.passes) : FinishIntervalMovie(*movie.timed);
+    if (!bytes)
+        failure = film.failure.value_or("no picture was drawn");
+    return bytes;
 }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "machine/machine.h"
@@ -81,3 +82,22 @@ void FilmAtInterval(IntervalMovie& movie, const Machine& machine, uint64_t nowMs
 // Where a picture was finished or stopped.
 void FilmPictureEnd(IntervalMovie& movie, const Machine& machine, uint64_t nowMs);
 std::optional<std::vector<uint8_t>> FinishIntervalMovie(IntervalMovie& movie);
+
+// The movie of a scripted session, filmed as the pace the machine has at its start says: pass by pass
+// at the fast pace, at intervals of the machine's clock at a period one.
+inline constexpr uint64_t kLongestMovieIntervalMs = 600'000;
+
+struct SessionMovie {
+    std::optional<PassMovie> passes;
+    std::optional<IntervalMovie> timed;
+};
+
+// A number of milliseconds from kShortestFrameMs to kLongestMovieIntervalMs; nothing for anything else.
+std::optional<uint64_t> MovieIntervalNamed(std::string_view text);
+
+SessionMovie StartSessionMovie(const Machine& machine, uint64_t intervalMs);
+void FilmPass(SessionMovie& movie, const Machine& machine);        // a pass has been drawn
+void FilmPoll(SessionMovie& movie, const Machine& machine);        // the program tests for a key
+void FilmPictureEnd(SessionMovie& movie, const Machine& machine);  // a picture was finished or stopped
+// The GIF; nothing, and why in failure, when there is none.
+std::optional<std::vector<uint8_t>> FinishSessionMovie(SessionMovie& movie, std::optional<std::string>& failure);

@@ -49,6 +49,8 @@ int16_t PassOfBlock(uint64_t block)
 
 void OnKeyPoll(ScriptedKeyboard& script, PictureMoment moment)
 {
+    if (script.onPoll)
+        script.onPoll(script.machine);
     if (script.watch.pollsSinceRead == 1)
         script.pictureStart = ClockPicoseconds(script.machine);
     if (moment == PictureMoment::PassDrawn && script.onPass)
@@ -113,9 +115,10 @@ void BeforeKeyboardCall(void* context, KeyboardCall call)
 void FollowScript(ScriptedKeyboard& script) { SetKeyboardObserver(script.machine, {&script, &BeforeKeyboardCall}); }
 
 int RunScripted(Machine& machine, std::vector<ScriptKey> keys, const ProgramSettings& settings,
-                const PictureSink& onPicture, const PictureSink& onPass, std::vector<PictureTime>* timeline)
+                const PictureSink& onPicture, const PictureSink& onPass, std::vector<PictureTime>* timeline,
+                const PictureSink& onPoll)
 {
-    ScriptedKeyboard script{machine, std::move(keys), onPicture, onPass};
+    ScriptedKeyboard script{machine, std::move(keys), onPicture, onPass, onPoll};
     FollowScript(script);
     int status = kScriptUsedUp;
     try {

@@ -42,6 +42,7 @@ struct ScriptedKeyboard {
     PictureSink onPicture;
     PictureSink onPass =
         nullptr;  // before a picture's first block and after each pass but its last, while no key waits
+    PictureSink onPoll = nullptr;  // before each of the program's tests for a key
     size_t nextKey = 0;
     PictureWatch watch{};
     uint64_t emptyPolls = 0;  // of the picture's key polls, the ones that found no key
@@ -55,7 +56,7 @@ void FollowScript(ScriptedKeyboard& script);
 // The program's exit code, or kScriptUsedUp when the program waits for a key after the last one.
 int RunScripted(Machine& machine, std::vector<ScriptKey> keys, const ProgramSettings& settings,
                 const PictureSink& onPicture, const PictureSink& onPass = {},
-                std::vector<PictureTime>* timeline = nullptr);
+                std::vector<PictureTime>* timeline = nullptr, const PictureSink& onPoll = {});
 
 // The timeline as --timeline writes it: a header line, then one tab-separated line per picture with
 // its times in milliseconds.

@@ -79,6 +79,8 @@ refusals=(
   "$work: Is a directory|--keys-file $work"
   "--shots-scale is 1 or 5x6|--shots $work/s --shots-scale 6x5"
   "--shots-scale needs --shots DIR|--shots-scale 5x6"
+  "--movie-interval is a number of milliseconds from 20 to 600000|--movie $work/m.gif --movie-interval 5"
+  "--movie-interval needs --movie FILE.gif|--movie-interval 100"
 )
 # A file that opens but cannot be read: Linux's own.
 [ "$system" = Linux ] && refusals+=("/proc/self/mem: Input/output error|--keys-file /proc/self/mem")

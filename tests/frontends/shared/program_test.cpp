@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -278,6 +279,73 @@ TEST(Movie, TheFirstViewsFramesAreThePicturesStoppedAtTheEndsOfItsPasses)
             << "after " << polls[pass] - 1 << " blocks";
     }
     EXPECT_EQ(run.movie.screens.back().indices, CompletePicture(ViewState{}, 100));
+}
+
+// A session at a period pace filmed as mandel48-headless films it, with its timeline.
+struct PacedRun {
+    DecodedGif movie;
+    std::vector<PictureTime> timeline;
+    Frame stopped;  // the window where a key stopped a picture, if one did
+};
+
+PacedRun FilmAtPace(std::string_view script, std::string_view pace)
+{
+    ParsedScript parsed = ParseKeyScript(script);
+    EXPECT_FALSE(parsed.error);
+    PacedRun run;
+    auto machine = std::make_unique<Machine>();
+    SetPace(*machine, PaceNamed(pace).value());
+    SessionMovie movie = StartSessionMovie(*machine, kMovieIntervalMs);
+    RunScripted(
+        *machine, parsed.keys, {.threads = 4},
+        [&](const Machine& shown) {
+            FilmPictureEnd(movie, shown);
+            if (run.stopped.empty())
+                run.stopped = VisibleBytes(shown);
+        },
+        [&](const Machine& shown) { FilmPass(movie, shown); }, &run.timeline,
+        [&](const Machine& shown) { FilmPoll(movie, shown); });
+    std::optional<std::string> failure;
+    auto bytes = FinishSessionMovie(movie, failure);
+    EXPECT_TRUE(bytes) << failure.value_or("");
+    std::string error;
+    auto decoded = DecodeGif(bytes.value_or(std::vector<uint8_t>{}), error);
+    EXPECT_TRUE(decoded) << error;
+    run.movie = decoded.value_or(DecodedGif{});
+    return run;
+}
+
+uint64_t Centiseconds(int64_t picoseconds) { return (static_cast<uint64_t>(picoseconds / 1'000'000'000) + 5) / 10; }
+
+// At a period pace the movie runs on the machine's clock: from the picture's start to its end, a frame
+// every 100 ms (one that shows nothing new lengthens the one before), each the window a key typed at
+// that moment ({at T}) would have stopped the picture at.
+TEST(Movie, AtAPeriodPaceFramesAreTheWindowsOnTheTimeline)
+{
+    const PacedRun run = FilmAtPace("100{Enter}", "486");
+    ASSERT_EQ(run.timeline.size(), 1u);
+    const PictureTime& picture = run.timeline[0];
+    const auto& screens = run.movie.screens;
+    ASSERT_GT(screens.size(), 10u);
+    EXPECT_EQ(screens.back().indices, CompletePicture(ViewState{}, 100));
+    EXPECT_EQ(screens.back().delayCs, static_cast<int>(kLastFrameMs / 10));
+    // Where each frame begins, in hundredths from the picture's start.
+    std::vector<uint64_t> begins{0};
+    for (size_t frame = 0; frame + 1 < screens.size(); ++frame)
+        begins.push_back(begins.back() + static_cast<uint64_t>(screens[frame].delayCs));
+    EXPECT_EQ(begins.back(), Centiseconds(picture.endPicoseconds) - Centiseconds(picture.startPicoseconds));
+
+    const uint64_t startMs = static_cast<uint64_t>(picture.startPicoseconds / 1'000'000'000);
+    const uint64_t endMs = static_cast<uint64_t>(picture.endPicoseconds / 1'000'000'000);
+    for (uint64_t moment : {startMs + 150, (startMs + endMs) / 2, endMs - 250}) {
+        const uint64_t boundary = moment / kMovieIntervalMs * kMovieIntervalMs;
+        SCOPED_TRACE("at " + std::to_string(boundary) + " ms");
+        const PacedRun stopped = FilmAtPace("100{Enter}{at " + std::to_string(boundary) + "}x", "486");
+        const uint64_t at = (boundary + 5) / 10 - Centiseconds(picture.startPicoseconds);
+        const size_t frame =
+            static_cast<size_t>(std::upper_bound(begins.begin(), begins.end(), at) - begins.begin()) - 1;
+        EXPECT_EQ(screens[frame].indices, stopped.stopped) << "frame " << frame;
+    }
 }
 
 }  // namespace
