@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "frontends/shared/pace_choice.h"
 #include "frontends/win32/viewer.h"
 #include "frontends/win32/win32_keys.h"
 
@@ -20,12 +21,18 @@ void AskToClose(Viewer& viewer)
         HandOverCtrlBreak(viewer.session);
 }
 
-// The window's own keys: F12, Alt+Enter (and PrintScreen, on its release). True when the key was one.
+// The window's own keys: F11, F12, Alt+Enter (and PrintScreen, on its release). True when the key was
+// one.
 bool HandleWindowKey(Viewer& viewer, WPARAM virtualKey, bool repeat)
 {
     if (virtualKey == VK_F12) {
         if (!repeat)
             StartOrStopMovie(viewer);
+        return true;
+    }
+    if (virtualKey == VK_F11) {
+        if (!repeat)
+            ChoosePace(viewer.session, NextPaceName(viewer.session.paceName), kPaceKey);
         return true;
     }
     if (virtualKey == VK_RETURN && ModifiersHeld().alt) {

@@ -7,12 +7,16 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string_view>
 
 #include "frontends/shared/captures.h"
 #include "frontends/shared/host_session.h"
 #include "frontends/shared/host_settings.h"
 #include "frontends/win32/bell.h"
 #include "frontends/win32/display.h"
+
+// The key that steps the pace, named in the title.
+inline constexpr std::string_view kPaceKey = "F11";
 
 struct Viewer {
     const HostSettings& settings;

@@ -130,6 +130,8 @@ int main(int argc, char** argv)
     viewer.bell.enabled = settings.bell;
     if (settings.record)
         viewer.session.recorder = OpenKeyRecorder(*settings.record);
+    KeepToWallClock(*machine, true);
+    ChoosePace(viewer.session, settings.paceName, kPaceKey);
 
     int exitCode = 0;
     const ProgramSettings programSettings{
