@@ -77,12 +77,13 @@ enum MovieState : int {
 };
 
 // Save movie: the next picture's drawing, or the rest of the one being drawn, filmed as the headless
-// runner films it (a frame before the first block and after each pass), from the program's thread.
+// runner films it (at the fast pace a frame before the first block and after each pass, at a period
+// pace one every 100 ms of the machine's clock), from the program's thread.
 struct PageMovie {
     std::mutex lock;
     PictureWatch watch;  // the program's thread's own
-    MovieState state = kNoMovie;
-    PassMovie movie;
+    std::atomic<MovieState> state = kNoMovie;
+    SessionMovie movie;
     std::vector<uint8_t> bytes;
 };
 
@@ -120,7 +121,8 @@ void SetTitle(void*, const std::string& title) { TitlePage(title.c_str()); }
 // Under film.lock.
 void FinishFilm()
 {
-    auto bytes = FinishPassMovie(film.movie);
+    std::optional<std::string> failure;
+    auto bytes = FinishSessionMovie(film.movie, failure);
     film.bytes = bytes.value_or(std::vector<uint8_t>{});
     film.state = bytes ? kMovieDone : kNoMovie;
 }
@@ -128,14 +130,19 @@ void FinishFilm()
 void FilmTheDrawing(KeyboardCall call)
 {
     const PictureMoment moment = WatchKeyboardCall(film.watch, *page.machine, call);
-    if (moment == PictureMoment::None)
+    if (film.state != kRecording)
         return;
     std::lock_guard lock{film.lock};
     if (film.state != kRecording)
         return;
-    AddPassFrame(film.movie, *page.machine);
-    if (moment == PictureMoment::PictureDrawn && !film.movie.last.empty())
+    if (call == KeyboardCall::Test)
+        FilmPoll(film.movie, *page.machine);
+    if (moment == PictureMoment::PassDrawn)
+        FilmPass(film.movie, *page.machine);
+    if (moment == PictureMoment::PictureDrawn && InGraphicsMode(*page.machine)) {
+        FilmPictureEnd(film.movie, *page.machine);
         FinishFilm();
+    }
 }
 
 // The session hands the key to the program (a full buffer beeps). A key the buffer had no room for is
@@ -424,7 +431,7 @@ EMSCRIPTEN_KEEPALIVE void web_movie_start_or_stop()
         FinishFilm();
         return;
     }
-    film.movie = PassMovie{};
+    film.movie = StartSessionMovie(*page.machine, kMovieIntervalMs);
     film.bytes.clear();
     film.state = kRecording;
 }

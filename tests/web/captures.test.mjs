@@ -96,10 +96,13 @@ test('Save picture: 320x200 indexed with the 4:3 shape, or 1600x1200 in 5x6 bloc
   }, { acceptDownloads: true });
 });
 
-for (const variant of ['threads', 'single']) {
-  test(`Save movie (${variant}): the next picture's drawing, the headless runner's movie byte for byte`, async () => {
-    const expected = readFileSync(join(headlessRun('200{Enter}', '--movie', 'DIR/movie.gif'), 'movie.gif'));
-    await withPage(servers[variant].url, async (page) => {
+// At the fast pace a frame a pass; at a period pace (a million iterations a second: the picture takes
+// about 1.2 s of the page's wall clock) a frame every 100 ms of the machine's clock.
+for (const [variant, pace] of [['threads', 'fast'], ['single', 'fast'], ['threads', '1000000']]) {
+  test(`Save movie (${variant}, pace ${pace}): the next picture's drawing, the headless runner's movie byte for byte`, async () => {
+    const expected = readFileSync(join(headlessRun('200{Enter}', '--pace', pace, '--movie', 'DIR/movie.gif'), 'movie.gif'));
+    const query = pace === 'fast' ? '' : `?pace=${pace}`;
+    await withPage(`${servers[variant].url}${query}`, async (page) => {
       await settle(page);
       await page.getByRole('button', { name: 'Save movie' }).click();
       assert.match(await statusText(page), /Recording/);
