@@ -8,10 +8,9 @@
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <thread>
 
-#include "app/program.h"
 #include "frontends/sdl/viewer.h"
+#include "frontends/shared/program_thread.h"
 #include "machine/machine.h"
 
 namespace {
@@ -76,26 +75,15 @@ int main()
     SDL_StartTextInput();
     viewer.session.framePeriodMs = FramePeriodMs(viewer.screen.window);
     viewer.bell.enabled = settings.bell;
-    if (settings.record)
-        viewer.session.recorder = OpenKeyRecorder(*settings.record);
     KeepToWallClock(*machine, true);
     ChoosePace(viewer.session, settings.paceName, kPaceKey);
 
-    int exitCode = 0;
-    const ProgramSettings programSettings{
-        .threads = settings.threads, .lanes = settings.lanes, .countingThreads = [&](int counting) {
-            SayCountingThreads("mandel48", settings.threads, counting);
-        }};
-    std::thread program{[&] { exitCode = RunProgram(*machine, programSettings); }};
-    RunHostLoop(viewer.session);
-    program.join();
+    const int exitCode = RunProgramInSession(viewer.session, settings);
     if (StartTheEnding(viewer.session))
         ShowTheEnding(viewer);
 
     if (viewer.captures.movie)
         StartOrStopMovie(viewer);
-    if (viewer.session.recorder)
-        CloseKeyRecorder(*viewer.session.recorder);
     CloseBell(viewer.bell);
     CloseScreen(viewer.screen);
     SDL_Quit();

@@ -15,10 +15,9 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
-#include "app/program.h"
 #include "frontends/shared/host_process.h"
+#include "frontends/shared/program_thread.h"
 #include "frontends/win32/viewer.h"
 #include "machine/machine.h"
 
@@ -128,26 +127,15 @@ int main(int argc, char** argv)
     consoleWindow.store(viewer.screen.window);
     viewer.session.framePeriodMs = FramePeriodMs(viewer.screen.window);
     viewer.bell.enabled = settings.bell;
-    if (settings.record)
-        viewer.session.recorder = OpenKeyRecorder(*settings.record);
     KeepToWallClock(*machine, true);
     ChoosePace(viewer.session, settings.paceName, kPaceKey);
 
-    int exitCode = 0;
-    const ProgramSettings programSettings{
-        .threads = settings.threads, .lanes = settings.lanes, .countingThreads = [&](int counting) {
-            SayCountingThreads("mandel48", settings.threads, counting);
-        }};
-    std::thread program{[&] { exitCode = RunProgram(*machine, programSettings); }};
-    RunHostLoop(viewer.session);
-    program.join();
+    const int exitCode = RunProgramInSession(viewer.session, settings);
     if (StartTheEnding(viewer.session))
         ShowTheEnding(viewer);
 
     if (viewer.captures.movie)
         StartOrStopMovie(viewer);
-    if (viewer.session.recorder)
-        CloseKeyRecorder(*viewer.session.recorder);
     consoleWindow.store(nullptr);
     CloseBell(viewer.bell);
     RemovePropW(viewer.screen.window, kViewerProperty);
