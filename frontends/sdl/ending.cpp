@@ -47,7 +47,7 @@ void ShowTheEnding(Viewer& viewer)
         uint64_t deadline = NextLookAt(viewer.session, frameStart);
         SDL_Event event;
         for (uint64_t now = frameStart; now < deadline && !closing; now = SDL_GetTicks64()) {
-            if (!SDL_WaitEventTimeout(&event, static_cast<int>(deadline - now)))
+            if (!WaitEventUntil(event, deadline))
                 continue;
             viewer.session.lastActivityAt = SDL_GetTicks64();
             closing = HandleEndingEvent(viewer, event);

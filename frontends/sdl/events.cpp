@@ -80,6 +80,19 @@ void HandleEvent(Viewer& viewer, const SDL_Event& event)
 
 }  // namespace
 
+// By polling, not SDL_WaitEventTimeout: under X11 that wakes a waiting thread with a message to the window
+// over a second connection, and one the server has not yet handled when the window is destroyed at the
+// end is an X error that ends the program with exit code 1 instead of its own.
+bool WaitEventUntil(SDL_Event& event, uint64_t deadline)
+{
+    while (!SDL_PollEvent(&event)) {
+        if (SDL_GetTicks64() >= deadline)
+            return false;
+        SDL_Delay(1);
+    }
+    return true;
+}
+
 void HandleEventsUntil(Viewer& viewer, uint64_t deadline)
 {
     SDL_Event event;
@@ -89,7 +102,7 @@ void HandleEventsUntil(Viewer& viewer, uint64_t deadline)
         uint64_t now = SDL_GetTicks64();
         if (now >= deadline || ProgramHasEnded(viewer.session.machine))
             return;
-        if (SDL_WaitEventTimeout(&event, static_cast<int>(deadline - now))) {
+        if (WaitEventUntil(event, deadline)) {
             HandleEvent(viewer, event);
             deadline = std::min(deadline, viewer.session.lastActivityAt + viewer.session.framePeriodMs);
         }

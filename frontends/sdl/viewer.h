@@ -27,6 +27,9 @@ struct Viewer {
 // The key that steps the pace, named in the title.
 inline constexpr std::string_view kPaceKey = "F11";
 
+// Waits for the window's next event until the time; false when none came.
+bool WaitEventUntil(SDL_Event& event, uint64_t deadline);
+
 // Handles the window's events until the time, or until an event leaves less than a display frame.
 void HandleEventsUntil(Viewer& viewer, uint64_t deadline);
 

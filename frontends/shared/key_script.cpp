@@ -96,6 +96,15 @@ std::optional<uint32_t> AfterCount(std::string_view name)
     return count;
 }
 
+// How many characters a name is, as a message counts them: a byte that is not UTF-8 counts as one.
+size_t CharacterCount(std::string_view text)
+{
+    size_t characters = 0;
+    for (size_t index = 0; index < text.size(); ++characters)
+        DecodeUtf8Character(text, index);
+    return characters;
+}
+
 // A name as a message may show it: what the PC's character set has as itself, anything else (control
 // and other unprintable characters, bytes that are not UTF-8) escaped, so that a script cannot reach the
 // terminal; only the first kShownNameLength characters.
@@ -179,7 +188,7 @@ private:
             return Fail(position, "unbalanced '{' (type a brace as {{)");
         std::string_view name = script.substr(index + 1, close - index - 1);
         size_t namePosition = position;
-        position += close - index;
+        position += CharacterCount(name) + 1;  // the name and its '}'
         index = close + 1;
         if (NamesAPause(name)) {
             auto count = AfterCount(name);

@@ -138,6 +138,21 @@ TEST(KeyScript, MistakesAreRefusedWithTheirPosition)
     }
 }
 
+// A position counts characters, however many bytes each takes, also inside a name.
+TEST(KeyScript, PositionsCountCharactersNotBytes)
+{
+    const std::pair<std::string_view, size_t> cases[] = {
+        {"\xc3\xa9\xc3\xa9}", 3},
+        {"\xc3\xa9{Enter}\xe2\x82\xac", 9},
+        {"a\xc3\xa9{\xc3\xa9t\xc3\xa9}", 3},
+    };
+    for (const auto& [script, position] : cases) {
+        ParsedScript parsed = ParseKeyScript(script);
+        ASSERT_TRUE(parsed.error) << testing::PrintToString(script);
+        EXPECT_EQ(parsed.error->position, position) << testing::PrintToString(script);
+    }
+}
+
 // What is wrong, in words a user can act on, and nothing of the script that could reach a terminal.
 TEST(KeyScript, MistakesSayWhatIsWrong)
 {

@@ -5,9 +5,6 @@
 set -u
 viewer=$1
 headless=$2
-# Wine's first window in a new prefix takes several seconds.
-window_wait=60
-
 source "$(dirname "$0")/../sdl/window/window_lib.sh"
 
 # Wine's desktop takes its display driver from the first program that needs one, and the suites'

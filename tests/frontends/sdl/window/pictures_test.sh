@@ -16,25 +16,26 @@ source "$(dirname "$0")/window_lib.sh"
 [ -f "$work/first/0001.png" ] && [ -f "$work/zoomed/0002.png" ] || { echo "FAIL: the headless runner wrote no pictures"; exit 1; }
 
 # Resizes the window and takes what the server shows of it, until the server holds the new size.
+window_is() {  # width, height, png
+    import -window "$window" "$3" && [ "$(identify -format %wx%h "$3")" = "$1x$2" ]
+}
 window_at() {  # width, height, png
     xdotool windowsize --sync "$window" "$1" "$2" 2>/dev/null || xdotool windowsize "$window" "$1" "$2"
-    for _ in $(seq 20); do
-        sleep 0.3
-        import -window "$window" "$3"
-        [ "$(identify -format %wx%h "$3")" = "$1x$2" ] && return
-    done
+    wait_for "$patience" window_is "$@" && return
     fail "the window did not become $1x$2: $(identify -format %wx%h "$3")"
 }
 
 # Asks the checker until the window has shown the picture at its new size (a frame or so).
 expect_sharp() {  # width, height, description
-    for _ in $(seq 10); do
+    local deadline=$((SECONDS + patience))
+    while [ "$SECONDS" -lt "$deadline" ]; do
         window_at "$1" "$2" "$work/window.png"
         "$checker" sharp "$work/window.png" "$work/first/0001.png" >"$work/faults" && return
     done
     fail "$3: $(head -n 3 "$work/faults")"
 }
 
+shot_files=2
 start_viewer sharp MANDEL48_SHOT_SCALE=5x6
 xdotool type --delay 30 100
 xdotool key Return
@@ -47,16 +48,17 @@ expect_sharp 1201 901 "sharp at 1201x901"
 
 # F12: a movie of the zoom, its path on standard error and in the title while it records.
 xdotool key F12
-for _ in $(seq 20); do grep -q 'recording' "$work/sharp.err" && break; sleep 0.1; done
+wait_for "$patience" grep -q 'recording' "$work/sharp.err"
 grep -q "mandel48: recording $work/sharp/mandel48-0001.gif" "$work/sharp.err" ||
     fail "no recording on standard error: $(cat "$work/sharp.err")"
-for _ in $(seq 20); do xdotool getwindowname "$window" | grep -q recording && break; sleep 0.1; done
+title_says() { xdotool getwindowname "$window" | grep -q "$1"; }
+wait_for "$patience" title_says recording
 xdotool getwindowname "$window" | grep -q "recording $work/sharp/mandel48-0001.gif" ||
     fail "the title does not say it records: $(xdotool getwindowname "$window")"
 xdotool key plus
 expect_screenshot sharp "$work/zoomed/0002.png" "zoomed picture"
 xdotool key F12
-for _ in $(seq 20); do grep -q 'saved .*\.gif' "$work/sharp.err" && break; sleep 0.1; done
+wait_for "$patience" grep -q 'saved .*\.gif' "$work/sharp.err"
 grep -q "mandel48: saved $work/sharp/mandel48-0001.gif" "$work/sharp.err" ||
     fail "the movie was not saved: $(cat "$work/sharp.err")"
 "$checker" movie-ends "$work/sharp/mandel48-0001.gif" "$work/zoomed/0002.png" || fail "the movie does not end on the zoom"
@@ -66,6 +68,7 @@ wait_viewer
 [ "$status" -eq 0 ] || fail "Escape: exit $status"
 
 # Nearest, as before: at 1280x960 rows of 4 and 5.
+shot_files=1
 start_viewer nearest MANDEL48_SCALE=nearest
 xdotool type --delay 30 100
 xdotool key Return

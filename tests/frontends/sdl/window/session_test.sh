@@ -10,20 +10,19 @@ close_window=$3
 source "$(dirname "$0")/window_lib.sh"
 
 # Waits until the window's title is the text; sets title.
-wait_title() {  # text
-    for _ in $(seq 50); do
-        title=$(xdotool getwindowname "$window" 2>/dev/null)
-        [ "$title" = "$1" ] && return
-        sleep 0.1
-    done
+title_is() {  # text
+    title=$(xdotool getwindowname "$window" 2>/dev/null)
+    [ "$title" = "$1" ]
 }
+wait_title() { wait_for "$patience" title_is "$1"; }  # text
 
 # Takes screenshots until two in a row are the same file: the picture is complete. Adds it to
 # finished.
 finished=()
 wait_finished_picture() {  # run
     local previous=
-    for _ in $(seq 40); do
+    local deadline=$((SECONDS + 2 * patience))
+    while [ "$SECONDS" -lt "$deadline" ]; do
         take_screenshot "$1"
         [ -n "$previous" ] && cmp -s "$shot" "$previous" && finished+=("$shot") && return
         previous=$shot
@@ -48,14 +47,12 @@ wait_title "mandel48: the program ended with code 106"
 sleep 0.5
 kill -0 "$viewer_pid" 2>/dev/null || fail "run-time error: the window did not stay"
 grep -q "^Runtime error 106 at " "$work/ending.out" || fail "run-time error: standard output $(cat "$work/ending.out")"
-shown=
-for _ in $(seq 10); do
+message_shown() {
     import -window "$window" "$work/ending-window.png"
     lit=$(convert "$work/ending-window.png" -crop 640x24+0+16 +repage -threshold 50% -format '%[fx:mean]' info:)
-    awk -v lit="$lit" 'BEGIN { exit !(lit > 0.01) }' && shown=1 && break
-    sleep 0.2
-done
-[ -n "$shown" ] || fail "run-time error: nothing shown under the prompt"
+    awk -v lit="$lit" 'BEGIN { exit !(lit > 0.01) }'
+}
+wait_for "$patience" message_shown || fail "run-time error: nothing shown under the prompt"
 xdotool key space
 wait_viewer
 [ "$status" -eq 106 ] || fail "run-time error: exit $status after a key, expected 106"
@@ -143,10 +140,15 @@ hammer_keys bell
 hammer_keys quiet MANDEL48_BELL=off
 [ "$sound" -eq 0 ] || fail "bell off: the bell sounded"
 
-# A setting the viewer does not know is named on standard error, and the viewer goes on.
+# A setting the viewer does not know is named on standard error, and the viewer goes on to a picture,
+# which Escape ends (at the prompt it is no key to end on).
 start_viewer bad-bell MANDEL48_BELL=loud
+xdotool type --delay 30 100
+xdotool key Return
+expect_screenshot bad-bell "$work/modified-expected/0001.png" "MANDEL48_BELL=loud: the first picture"
 xdotool key Escape
 wait_viewer
+[ "$status" -eq 0 ] || fail "MANDEL48_BELL=loud: exit $status, expected 0"
 grep -qx 'mandel48: MANDEL48_BELL is "on" or "off"; the bell is on' "$work/bad-bell.err" ||
     fail "MANDEL48_BELL=loud: standard error $(cat "$work/bad-bell.err")"
 

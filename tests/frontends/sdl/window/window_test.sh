@@ -43,12 +43,12 @@ xdotool key plus
 expect_screenshot keys "$work/zoomed/0002.png" "zoomed picture"
 # The window presents what display memory holds within a frame or so (longer on a loaded machine).
 picture=$(commonest_colours "$work/zoomed/0002.png" 5)
-for _ in $(seq 10); do
+window_shows_picture() {
     import -window "$window" "$work/window.png"
     shown=$(commonest_colours "$work/window.png" 3)
-    [ "$(head -n 1 <<<"$shown")" = "$(head -n 1 <<<"$picture")" ] && break
-    sleep 0.2
-done
+    [ "$(head -n 1 <<<"$shown")" = "$(head -n 1 <<<"$picture")" ]
+}
+wait_for "$patience" window_shows_picture
 [ "$(head -n 1 <<<"$shown")" = "$(head -n 1 <<<"$picture")" ] ||
     fail "the window's commonest colour $(head -n 1 <<<"$shown") is not the picture's $(head -n 1 <<<"$picture")"
 for colour in $shown; do
@@ -114,7 +114,7 @@ for case in "${bad_shots[@]}"; do
     xdotool type --delay 30 100
     xdotool key Return Print
     expected="mandel48: cannot save a screenshot in $directory: $reason"
-    for _ in $(seq 50); do grep -qxF "$expected" "$work/$run.err" && break; sleep 0.1; done
+    wait_for "$patience" grep -qxF "$expected" "$work/$run.err"
     grep -qxF "$expected" "$work/$run.err" || fail "PrintScreen into $run: $(head -c 300 "$work/$run.err")"
     [ "$(grep -c 'screenshot' "$work/$run.err")" -eq 1 ] || fail "PrintScreen into $run: more than one line"
     xdotool key Escape
@@ -127,7 +127,8 @@ done
 start_viewer record-full MANDEL48_RECORD=/dev/full
 xdotool type --delay 30 100
 xdotool key Return
-for _ in $(seq 50); do [ "$(xdotool getwindowname "$window")" = "mandel48: key recording stopped" ] && break; sleep 0.1; done
+title_is() { [ "$(xdotool getwindowname "$window")" = "$1" ]; }
+wait_for "$patience" title_is "mandel48: key recording stopped"
 [ "$(xdotool getwindowname "$window")" = "mandel48: key recording stopped" ] ||
     fail "recording onto a full disk: the title is $(xdotool getwindowname "$window")"
 [ "$(grep -c 'MANDEL48_RECORD: cannot write /dev/full: No space left on device; recording stopped' \
