@@ -94,10 +94,56 @@ async function idleTable(browser, server) {
   }
 }
 
+// A long link against typing its keys: each way, each key the moment the program waits for it.
+const LINK_KEYS = `100{Enter}${'6+8-4+2-'.repeat(8)}6+8-4+2`;
+async function linkTime(browser, server, query, typed) {
+  const link = `${server.url}${query}${typed ? '' : `#keys=${encodeURIComponent(LINK_KEYS)}`}`;
+  const page = await openPage(browser, link);
+  try {
+    if (!typed) {
+      return await page.evaluate(async () => {
+        const start = performance.now();
+        while (!self.mandel48Test.waitsForKey()) await new Promise((done) => setTimeout(done, 0));
+        return performance.now() - start;
+      });
+    }
+    await settle(page);
+    const presses = ['1', '0', '0', 'Enter', ...LINK_KEYS.slice('100{Enter}'.length)];
+    return await page.evaluate(async (list) => {
+      const codes = { Enter: 'Enter', '+': 'Equal', '-': 'Minus' };
+      const start = performance.now();
+      for (const key of list) {
+        self.mandel48Test.press(codes[key] ?? `Digit${key}`, key);
+        while (!self.mandel48Test.waitsForKey()) await new Promise((done) => setTimeout(done, 0));
+      }
+      return performance.now() - start;
+    }, presses);
+  } finally {
+    await page.context().close();
+  }
+}
+
+async function linkTable(browser, server) {
+  const best = async (measure) => {
+    let shortest = Infinity;
+    for (let run = 0; run < RUNS; ++run) shortest = Math.min(shortest, await measure());
+    return shortest;
+  };
+  console.log('| a 75-key link | threaded build | single-thread build |');
+  console.log('| --- | --- | --- |');
+  for (const [name, typed] of [['its keys typed', true], ['the link replayed', false]]) {
+    const threads = await best(() => linkTime(browser, server, '', typed));
+    const single = await best(() => linkTime(browser, server, '?build=single', typed));
+    console.log(`| ${name} | ${format(threads)} | ${format(single)} |`);
+  }
+}
+
 const browser = await launchBrowser();
 const server = await servePage({ isolation: 'headers' });
 try {
   await idleTable(browser, server);
+  console.log('');
+  await linkTable(browser, server);
   if (process.argv.includes('--idle')) process.exit(0);
   console.log('');
   console.log(`| picture | native, ${cores} threads | page, threaded build, ${cores} threads | native, 1 thread | ` +

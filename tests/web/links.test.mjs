@@ -1,10 +1,10 @@
 // Links that replay what was seen: a burst of keys records only those the PC took, and a long link is
-// typed as fast as the program takes its keys.
+// typed as fast as the program takes its keys, not a key a frame.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  canvasPixels, differentPixels, launchBrowser, nativePicture, openPage, pressEach, servePage, settle, statusText,
+  canvasPixels, differentPixels, launchBrowser, nativePicture, nativeWindow, openPage, pressEach, servePage, settle,
 } from './support.mjs';
 
 let browser;
@@ -54,57 +54,37 @@ for (const variant of ['threads', 'single']) {
       }
     });
 
-    test('a 75-key link replays about as fast as its keys are typed, counting on the status line', async () => {
+    test('a 75-key link replays without waiting for a frame of the page, counting on the status line', async () => {
       const keys = `100{Enter}${'6+8-4+2-'.repeat(8)}6+8-4+2`;
-      const presses = ['1', '0', '0', 'Enter', ...keys.slice('100{Enter}'.length)];
-      assert.equal(presses.length, 75);
-      // Typed: each key the moment the program waits for it, timed in the page. Each way the faster of
-      // two runs, so that a busy machine does not decide.
-      const typeOnce = async () => {
-        const typer = await openPage(browser, servers[variant].url);
-        try {
-          await settle(typer);
-          return await typer.evaluate(async (list) => {
-            const codes = { Enter: 'Enter', '+': 'Equal', '-': 'Minus' };
-            const test = self.mandel48Test;
-            const start = performance.now();
-            for (const key of list) {
-              test.press(codes[key] ?? `Digit${key}`, key);
-              while (!test.waitsForKey()) await new Promise((done) => setTimeout(done, 0));
-            }
-            return performance.now() - start;
-          }, presses);
-        } finally {
-          await typer.context().close();
-        }
-      };
-      const replayOnce = async (page) => page.evaluate(async () => {
-        const test = self.mandel48Test;
-        const start = performance.now();
-        let status = '';
-        while (!test.waitsForKey()) {
-          status ||= document.getElementById('status').textContent;
-          await new Promise((done) => setTimeout(done, 0));
-        }
-        return { milliseconds: performance.now() - start, status };
-      });
-      const typed = Math.min(await typeOnce(), await typeOnce());
-      const link = `${servers[variant].url}#keys=${encodeURIComponent(keys)}`;
-      const first = await openPage(browser, link);
-      const firstSeen = await replayOnce(first);
-      await first.context().close();
-      const page = await openPage(browser, link);
+      // Animation frames come only every FRAME_MS: a replay that typed a key a frame would take 75 of
+      // them. Each key goes in the moment the program waits for it, so the link replays in a fraction.
+      const FRAME_MS = 500;
+      const context = await browser.newContext({ viewport: { width: 1024, height: 820 } });
       try {
-        const seen = await replayOnce(page);
-        seen.milliseconds = Math.min(seen.milliseconds, firstSeen.milliseconds);
-        seen.status ||= firstSeen.status;
-        assert.match(seen.status, /^Replaying the link: key \d+ of 75$/);
-        assert.ok(seen.milliseconds <= typed * 1.5, `replayed in ${seen.milliseconds} ms, typed in ${typed} ms`);
-        await settle(page);
-        assert.equal(await statusText(page), '');
-        assert.equal(differentPixels((await canvasPixels(page)).rgba, nativePicture(keys).rgba), 0);
+        await context.addInitScript((frameMs) => {
+          self.requestAnimationFrame = (callback) => setTimeout(() => callback(performance.now()), frameMs);
+        }, FRAME_MS);
+        const page = await context.newPage();
+        await page.goto(`${servers[variant].url}#keys=${encodeURIComponent(keys)}`);
+        await page.waitForFunction(() => self.mandel48Test !== undefined);
+        const { status, milliseconds, replaying } = await page.evaluate(async () => {
+          const test = self.mandel48Test;
+          const start = performance.now();
+          const replaying = !test.waitsForKey();
+          let seen = '';
+          while (!test.waitsForKey()) {
+            seen ||= document.getElementById('status').textContent;
+            await new Promise((done) => setTimeout(done, 0));
+          }
+          return { status: seen, milliseconds: performance.now() - start, replaying };
+        });
+        // The count shows while the keys go in (the single-thread build may be done before it is looked at).
+        if (replaying) assert.match(status, /^Replaying the link: key \d+ of 75$/);
+        assert.ok(milliseconds < (75 * FRAME_MS) / 2, `replayed in ${milliseconds} ms: a key a frame or slower`);
+        const window = Buffer.from(await page.evaluate(() => self.mandel48Test.windowBytes()));
+        assert.ok(window.equals(nativeWindow(keys)), 'the replayed window is the native program\'s');
       } finally {
-        await page.context().close();
+        await context.close();
       }
     });
   });

@@ -170,6 +170,21 @@ export function nativePicture(script) {
   }
 }
 
+// The native program's whole graphics window (65,536 bytes) after a key script.
+export function nativeWindow(script) {
+  const folder = mkdtempSync(join(tmpdir(), 'mandel48-web-'));
+  try {
+    try {
+      execFileSync(headless, ['--keys', script, '--window-dump', join(folder, 'window')], { stdio: 'pipe' });
+    } catch (error) {
+      if (error.status !== 3) throw error;  // 3: the script is used up, as every test script ends
+    }
+    return readFileSync(join(folder, 'window'));
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+
 export function differentPixels(a, b) {
   let different = 0;
   for (let i = 0; i < a.length; i += 4) {
