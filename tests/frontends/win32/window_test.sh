@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows viewer in a real window under Wine, on a virtual X server of its own: a limit typed
-# through the server, its screenshot against the headless runner's for the same keys, and Escape
-# ending it with 0. Wine starts slowly: one run of the viewer.
+# through the server, its screenshot against the headless runner's for the same keys, Escape ending it
+# with 0, and an ending shown until a key. Wine starts slowly: two runs of the viewer.
 set -u
 viewer=$1
 headless=$2
@@ -29,6 +29,16 @@ expect_screenshot keys "$work/first/0001.png" "first picture"
 xdotool key Escape
 wait_viewer
 [ "$status" -eq 0 ] || fail "Escape: exit $status, expected 0: $(cat "$work/keys.err")"
+
+# The visible ending: no coprocessor ("87" says so), the message over the screen, the code in the
+# title, and a key closes the window with the program's code.
+start_viewer no-coprocessor 87=N
+wait_title "mandel48: the program ended with code 255"
+[ "$title" = "mandel48: the program ended with code 255" ] || fail "no coprocessor: the title is \"$title\""
+grep -q "^Numeric co-processor required" "$work/no-coprocessor.out" || fail "no coprocessor: standard output"
+xdotool key Return
+wait_viewer
+[ "$status" -eq 255 ] || fail "no coprocessor: exit $status after a key, expected 255"
 
 echo "Windows window: $failures failed checks"
 [ "$failures" -eq 0 ]

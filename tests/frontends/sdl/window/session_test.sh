@@ -9,13 +9,6 @@ close_window=$3
 
 source "$(dirname "$0")/window_lib.sh"
 
-# Waits until the window's title is the text; sets title.
-title_is() {  # text
-    title=$(xdotool getwindowname "$window" 2>/dev/null)
-    [ "$title" = "$1" ]
-}
-wait_title() { wait_for "$patience" title_is "$1"; }  # text
-
 # Takes screenshots until two in a row are the same file: the picture is complete. Adds it to
 # finished.
 finished=()

@@ -108,3 +108,9 @@ take_screenshot() {  # run
     [ "${shot_files:-1}" -eq 1 ] || wait_for "$patience" test -f "${shot%.png}-5x6.png"
 }
 
+# Waits until the window's title is the text; sets title.
+title_is() {  # text
+    title=$(xdotool getwindowname "$window" 2>/dev/null)
+    [ "$title" = "$1" ]
+}
+wait_title() { wait_for "$patience" title_is "$1"; }  # text
