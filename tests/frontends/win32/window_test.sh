@@ -32,13 +32,7 @@ wait_viewer
 
 # The visible ending: no coprocessor ("87" says so), the message over the screen, the code in the
 # title, and a key closes the window with the program's code.
-start_viewer no-coprocessor 87=N
-wait_title "mandel48: the program ended with code 255"
-[ "$title" = "mandel48: the program ended with code 255" ] || fail "no coprocessor: the title is \"$title\""
-grep -q "^Numeric co-processor required" "$work/no-coprocessor.out" || fail "no coprocessor: standard output"
-xdotool key Return
-wait_viewer
-[ "$status" -eq 255 ] || fail "no coprocessor: exit $status after a key, expected 255"
+run_without_coprocessor
 
 echo "Windows window: $failures failed checks"
 [ "$failures" -eq 0 ]

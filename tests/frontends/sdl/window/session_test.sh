@@ -60,13 +60,7 @@ wait_viewer
 [ "$status" -eq 106 ] || fail "closing after the run-time error: exit $status, expected 106"
 
 # Run 2b: no coprocessor ("87" says so): the message, code 255 in the title, Enter closes.
-start_viewer no-coprocessor 87=N
-wait_title "mandel48: the program ended with code 255"
-[ "$title" = "mandel48: the program ended with code 255" ] || fail "no coprocessor: the title is \"$title\""
-grep -q "^Numeric co-processor required" "$work/no-coprocessor.out" || fail "no coprocessor: standard output"
-xdotool key Return
-wait_viewer
-[ "$status" -eq 255 ] || fail "no coprocessor: exit $status after a key, expected 255"
+run_without_coprocessor
 
 # Run 2c: modified keys give the PC's codes: Alt+1 types no digit at the prompt (the line editor
 # ignores its code), and Ctrl+Home (scan code 119) redraws instead of resetting the view as Home does.

@@ -114,3 +114,15 @@ title_is() {  # text
     [ "$title" = "$1" ]
 }
 wait_title() { wait_for "$patience" title_is "$1"; }  # text
+
+# A run with no coprocessor ("87" says so): the program's message, code 255 in the title, and Enter
+# closes the window with that code.
+run_without_coprocessor() {
+    start_viewer no-coprocessor 87=N
+    wait_title "mandel48: the program ended with code 255"
+    [ "$title" = "mandel48: the program ended with code 255" ] || fail "no coprocessor: the title is \"$title\""
+    grep -q "^Numeric co-processor required" "$work/no-coprocessor.out" || fail "no coprocessor: standard output"
+    xdotool key Return
+    wait_viewer
+    [ "$status" -eq 255 ] || fail "no coprocessor: exit $status after a key, expected 255"
+}
