@@ -110,6 +110,9 @@ void StartOrStopMovie(Viewer& viewer)
 int main(int argc, char** argv)
 {
     StartHostProcess(argc, argv);
+    // The window's pixels are the screen's own: otherwise Windows blows up the whole window at a
+    // display's scale above 100 % and blurs the sharp scaling.
+    SetProcessDPIAware();
     JoinTheStartingConsole();
     const HostSettings settings = ReadHostSettings("mandel48");
     auto machine = std::make_unique<Machine>();
