@@ -36,14 +36,14 @@ struct ReferenceSamples {
     bool ready = false;  // for the picture being drawn
     Extended cRe[kScreenWidth + 1];
     Extended cIm[kScreenHeight];
-    std::array<int32_t, (kScreenWidth + 1) * kScreenHeight> counts{};  // kNotCounted or a colour index
+    std::array<int32_t, (kScreenWidth + 1) * kScreenHeight> counts{};  // kNotCounted or a number of iterations
 };
 
 constexpr int32_t kNotCounted = -3;
 
 ReferenceSamples& reference = *new ReferenceSamples;
 
-int16_t FastSample(const ViewState& view, int16_t iterationLimit, int16_t x, int16_t y)
+int32_t FastSample(const ViewState& view, int16_t iterationLimit, int16_t x, int16_t y)
 {
     if (!reference.ready) {
         const EscapeView escape = SetUpEscapeView(view, iterationLimit);
@@ -58,9 +58,8 @@ int16_t FastSample(const ViewState& view, int16_t iterationLimit, int16_t x, int
     }
     int32_t& count = reference.counts[static_cast<size_t>((x - kLeftEdge) * kScreenHeight + (y - kTopEdge))];
     if (count == kNotCounted)
-        count = ColourOfIterations(
-            EscapeIterationsOfPoint(reference.cRe[x - kLeftEdge], reference.cIm[y - kTopEdge], iterationLimit));
-    return static_cast<int16_t>(count);
+        count = EscapeIterationsOfPoint(reference.cRe[x - kLeftEdge], reference.cIm[y - kTopEdge], iterationLimit);
+    return count;
 }
 
 using Window = std::array<uint8_t, kVisibleFrameBytes>;
@@ -102,8 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             key.afterBlocks = static_cast<uint32_t>(data[i] >> 4) * 5;  // while the picture is drawn
         keys.push_back(key);
     }
-    const Session engine = Run(keys, ProgramSettings{threads, nullptr});
-    const Session straightforward = Run(keys, ProgramSettings{1, FastSample});
+    const Session engine = Run(keys, ProgramSettings{.threads = threads});
+    const Session straightforward = Run(keys, ProgramSettings{.threads = 1, .straightforwardCount = FastSample});
     Require(engine.exitCode == straightforward.exitCode);
     Require(engine.pictures == straightforward.pictures);
     return 0;
