@@ -82,12 +82,12 @@ void HandleEvent(Viewer& viewer, const SDL_Event& event)
 
 // By polling, not SDL_WaitEventTimeout: under X11 that wakes a waiting thread with a message to the window
 // over a second connection, and one the server has not yet handled when the window is destroyed at the
-// end is an X error that ends the program with exit code 1 instead of its own. A look every half frame
-// keeps a key's delay under what a frame shows and an idle viewer nearly asleep; the deadline is kept
-// to the millisecond.
+// end is an X error that ends the program with exit code 1 instead of its own. A look every frame keeps
+// a key's delay under what one frame shows and an idle viewer nearly asleep; the deadline is kept to the
+// millisecond.
 bool WaitEventUntil(SDL_Event& event, uint64_t deadline)
 {
-    constexpr uint64_t kLookEveryMs = 8;
+    constexpr uint64_t kLookEveryMs = 16;
     while (!SDL_PollEvent(&event)) {
         const uint64_t now = SDL_GetTicks64();
         if (now >= deadline)
