@@ -24,9 +24,6 @@ struct Viewer {
     bool textReplaced = false;  // the last key press typed what its text input would
 };
 
-// The key that steps the pace, named in the title.
-inline constexpr std::string_view kPaceKey = "F11";
-
 // Waits for the window's next event until the time; false when none came.
 bool WaitEventUntil(SDL_Event& event, uint64_t deadline);
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "frontends/sdl/viewer.h"
+#include "frontends/shared/pace_choice.h"
 #include "frontends/shared/program_thread.h"
 #include "machine/machine.h"
 

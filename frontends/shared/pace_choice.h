@@ -6,6 +6,10 @@
 #include <string>
 #include <string_view>
 
+// The key that steps the pace in the desktop viewers (one the PC's standard read gives no code for),
+// named in the title.
+inline constexpr std::string_view kPaceKey = "F11";
+
 // The pace after this one: fast, then each preset, then fast again (a number of iterations per
 // second goes back to fast).
 std::string NextPaceName(std::string_view name);

@@ -15,9 +15,6 @@
 #include "frontends/win32/bell.h"
 #include "frontends/win32/display.h"
 
-// The key that steps the pace, named in the title.
-inline constexpr std::string_view kPaceKey = "F11";
-
 struct Viewer {
     const HostSettings& settings;
     Screen screen;

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "frontends/shared/host_process.h"
+#include "frontends/shared/pace_choice.h"
 #include "frontends/shared/program_thread.h"
 #include "frontends/win32/viewer.h"
 #include "machine/machine.h"
