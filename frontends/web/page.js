@@ -604,6 +604,7 @@
       variant,
       threads: () => wasm._web_threads(),
       waitsForKey: () => !aborted && wasm._web_link_keys_left() === 0 && wasm._web_waits_for_key() === 1,
+      linkKeysLeft: () => wasm._web_link_keys_left(),
       ended: () => ended,
       windowBytes: () => {
         const start = wasm._web_window();

@@ -62,24 +62,27 @@ for (const variant of ['threads', 'single']) {
       const context = await browser.newContext({ viewport: { width: 1024, height: 820 } });
       try {
         await context.addInitScript((frameMs) => {
-          self.requestAnimationFrame = (callback) => setTimeout(() => callback(performance.now()), frameMs);
+          // The status line after every frame of the page (its function `frame`) that leaves keys of
+          // the link to type.
+          self.statusWhileReplaying = [];
+          self.requestAnimationFrame = (callback) => setTimeout(() => {
+            callback(performance.now());
+            if (callback.name === 'frame' && self.mandel48Test?.linkKeysLeft() > 0) {
+              self.statusWhileReplaying.push(document.getElementById('status').textContent);
+            }
+          }, frameMs);
         }, FRAME_MS);
         const page = await context.newPage();
         await page.goto(`${servers[variant].url}#keys=${encodeURIComponent(keys)}`);
         await page.waitForFunction(() => self.mandel48Test !== undefined);
-        const { status, milliseconds, replaying } = await page.evaluate(async () => {
-          const test = self.mandel48Test;
+        const { statuses, milliseconds } = await page.evaluate(async () => {
           const start = performance.now();
-          const replaying = !test.waitsForKey();
-          let seen = '';
-          while (!test.waitsForKey()) {
-            seen ||= document.getElementById('status').textContent;
-            await new Promise((done) => setTimeout(done, 0));
-          }
-          return { status: seen, milliseconds: performance.now() - start, replaying };
+          while (!self.mandel48Test.waitsForKey()) await new Promise((done) => setTimeout(done, 0));
+          return { statuses: self.statusWhileReplaying, milliseconds: performance.now() - start };
         });
-        // The count shows while the keys go in (the single-thread build may be done before it is looked at).
-        if (replaying) assert.match(status, /^Replaying the link: key \d+ of 75$/);
+        // Every frame that leaves keys to type shows the count (a replay done within one frame, as the
+        // single-thread build's may be, shows none).
+        for (const status of statuses) assert.match(status, /^Replaying the link: key \d+ of 75$/);
         assert.ok(milliseconds < (75 * FRAME_MS) / 2, `replayed in ${milliseconds} ms: a key a frame or slower`);
         const window = Buffer.from(await page.evaluate(() => self.mandel48Test.windowBytes()));
         assert.ok(window.equals(nativeWindow(keys)), 'the replayed window is the native program\'s');
