@@ -13,7 +13,10 @@ inline constexpr int32_t kEscapeOverflow = -1;
 // The colour index of a number of iterations, 0 to 254; kEscapeOverflow stays itself.
 constexpr int16_t ColourOfIterations(int32_t iterations)
 {
-    return static_cast<int16_t>(iterations == kEscapeOverflow ? kEscapeOverflow : iterations % 255);
+    // Iterations are never negative: the unsigned remainder needs no sign correction, and the renderer
+    // takes two colours a block.
+    return static_cast<int16_t>(iterations == kEscapeOverflow ? kEscapeOverflow
+                                                              : static_cast<uint32_t>(iterations) % 255U);
 }
 
 // The colour index (0 to 254) of the centred screen point (x, y): x = column - 160, y = row - 100.

@@ -6,6 +6,9 @@ namespace {
 
 constexpr uint64_t kEntryUsed = uint64_t{1} << 63;
 constexpr uint64_t kEntryCountMask = 0xFFFF;
+constexpr int kScaleShift = 48;
+constexpr uint64_t kScaleMask = 0x3F;
+constexpr int kColumnShift = 32;
 constexpr uint64_t kCacheMask = kCacheEntries - 1;
 constexpr size_t kColumnWords = 65536 / 64;  // a scale's bits, one per column offset
 
@@ -57,7 +60,7 @@ uint64_t NameScale(CountCache& cache, const EscapeView& scale, bool* fresh)
 
 uint64_t CountKey(uint64_t scale, int16_t columnOffset, int16_t rowOffset)
 {
-    return kEntryUsed | scale << 48 | uint64_t{static_cast<uint16_t>(columnOffset)} << 32 |
+    return kEntryUsed | scale << kScaleShift | uint64_t{static_cast<uint16_t>(columnOffset)} << kColumnShift |
         uint64_t{static_cast<uint16_t>(rowOffset)} << 16;
 }
 
@@ -74,12 +77,6 @@ CacheProbe FindCount(const CountCache& cache, uint64_t key)
 
 void PrefetchCount(const CountCache& cache, uint64_t key) { __builtin_prefetch(&cache.entries[CacheSlot(key)]); }
 
-void NoteColumnsSeen(CountCache& cache, uint64_t scale, const int16_t* columnOffsets, int count)
-{
-    for (int column = 0; column < count; ++column)
-        cache.columnsSeen[ColumnWord(scale, columnOffsets[column])] |= ColumnBit(columnOffsets[column]);
-}
-
 bool MayHaveColumn(const CountCache& cache, uint64_t scale, int16_t columnOffset)
 {
     return (cache.columnsSeen[ColumnWord(scale, columnOffset)] & ColumnBit(columnOffset)) != 0;
@@ -89,4 +86,6 @@ void StoreCount(CountCache& cache, uint64_t key, CacheProbe probe, int16_t count
 {
     cache.entries[probe.slot] = key | static_cast<uint16_t>(count);
     ++cache.used;
+    const auto columnOffset = static_cast<int16_t>(key >> kColumnShift);
+    cache.columnsSeen[ColumnWord((key >> kScaleShift) & kScaleMask, columnOffset)] |= ColumnBit(columnOffset);
 }

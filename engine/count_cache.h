@@ -28,7 +28,7 @@ struct CountCache {
     int32_t used = 0;
     EscapeView scales[kCacheScales]{};
     int scaleCount = 0;
-    // By scale, a bit for every column offset that may have counts: a look-up elsewhere is skipped.
+    // By scale, a bit for every column offset that has counts: a look-up elsewhere is skipped.
     std::vector<uint64_t> columnsSeen;
 };
 
@@ -54,10 +54,8 @@ CacheProbe FindCount(const CountCache& cache, uint64_t key);
 // Brings the key's first slot towards the processor ahead of its look-up.
 void PrefetchCount(const CountCache& cache, uint64_t key);
 
-// Notes that counts of the scale may be stored at these column offsets (with no other user), and
-// whether any may be at one.
-void NoteColumnsSeen(CountCache& cache, uint64_t scale, const int16_t* columnOffsets, int count);
+// Whether the cache may have counts of the scale at this column offset.
 bool MayHaveColumn(const CountCache& cache, uint64_t scale, int16_t columnOffset);
 
-// Puts the key's count in the probe's free slot.
+// Puts the key's count in the probe's free slot, and notes its column offset as having counts.
 void StoreCount(CountCache& cache, uint64_t key, CacheProbe probe, int16_t count);

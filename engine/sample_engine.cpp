@@ -427,7 +427,10 @@ void EndPicture(SampleEngine& engine)
 {
     engine.stop.store(true, std::memory_order_release);
     std::unique_lock guard{engine.lock};
-    engine.wake.notify_all();  // the workers the horizon holds back
+    // The workers the horizon holds back; the resting ones sleep on (waking them all for nothing
+    // after every picture cost more than a cheap picture).
+    if (engine.heldBack > 0)
+        engine.wake.notify_all();
     engine.idle.wait(guard, [&] { return engine.busy == 0; });
     StoreCountedSamples(engine.table, engine.cache);
     int64_t iterations = 0;

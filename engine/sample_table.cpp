@@ -8,7 +8,7 @@ namespace {
 
 uint64_t KeyOfSample(const SampleTable& table, int index)
 {
-    return CountKey(table.scale, table.columnOffset[index / kSampleRows], table.rowOffset[index % kSampleRows]);
+    return CountKey(table.scale, table.columnOffset[ColumnOfSample(index)], table.rowOffset[RowOfSample(index)]);
 }
 
 // The publisher's store and the renderer's naming of the sample it waits for are both sequentially
@@ -33,8 +33,8 @@ void Publish(SampleTable& table, int index, int32_t count)
 // The sample of the mirror row, or -1.
 int MirrorOf(const SampleTable& table, int index)
 {
-    const int mirror = table.mirrorRow[index % kSampleRows];
-    return mirror < 0 ? -1 : index / kSampleRows * kSampleRows + mirror;
+    const int mirror = table.mirrorRow[RowOfSample(index)];
+    return mirror < 0 ? -1 : mirror * kSampleColumns + ColumnOfSample(index);
 }
 
 // The screen position (from - first, a column or row index) whose coordinate is `at`, if it lies in
@@ -105,15 +105,16 @@ void CarryOverCounts(SampleTable& table, const LastPicture& last)
         if (fromRow[row] < 0)
             fromRow[row] = PositionWithOffset(lastPan - offset, kTopEdge, kBottomEnd, last.rowOffset, wanted);
     }
-    for (int column = 0; column < kSampleColumns; ++column) {
-        for (int row = 0; row < kSampleRows; ++row) {
+    for (int row = 0; row < kSampleRows; ++row) {
+        for (int column = 0; column < kSampleColumns; ++column) {
             int32_t state = kUnknown;
-            if (fromColumn[column] >= 0 && fromRow[row] >= 0) {
-                state = table.previous[fromColumn[column] * kSampleRows + fromRow[row]].load(std::memory_order_relaxed);
+            if (fromRow[row] >= 0 && fromColumn[column] >= 0) {
+                state =
+                    table.previous[fromRow[row] * kSampleColumns + fromColumn[column]].load(std::memory_order_relaxed);
                 if (!IsPublished(state))
                     state = kUnknown;
             }
-            table.counts[column * kSampleRows + row].store(state, std::memory_order_relaxed);
+            table.counts[row * kSampleColumns + column].store(state, std::memory_order_relaxed);
         }
     }
 }
@@ -140,7 +141,7 @@ void LookUpCache(SampleTable& table, const CountCache& cache)
             if (IsPublished(image) || mirror < index)
                 continue;  // an earlier mirror row still unknown is looked up for both
         }
-        if (MayHaveColumn(cache, table.scale, table.columnOffset[index / kSampleRows]))
+        if (MayHaveColumn(cache, table.scale, table.columnOffset[ColumnOfSample(index)]))
             lookUps.push_back(index);
     }
     for (size_t at = 0; at < lookUps.size(); ++at) {
@@ -189,7 +190,6 @@ void SetUpPicture(SampleTable& table, CountCache& cache, const std::vector<int32
     }
     if (!fresh)
         LookUpCache(table, cache);
-    NoteColumnsSeen(cache, table.scale, table.columnOffset, kSampleColumns);
     table.toCount.clear();
     for (const int32_t index : order)
         if (table.counts[index].load(std::memory_order_relaxed) == kUnknown)
@@ -233,7 +233,9 @@ void StoreCountedSamples(const SampleTable& table, CountCache& cache)
 {
     const std::vector<int32_t>& counted = table.toCount;
     for (size_t at = 0; at < counted.size(); ++at) {
-        if (at + kLookAhead < counted.size())
+        // A picture stopped early counted few of its samples: only theirs are fetched ahead.
+        if (at + kLookAhead < counted.size() &&
+            IsPublished(table.counts[counted[at + kLookAhead]].load(std::memory_order_relaxed)))
             PrefetchCount(cache, KeyOfSample(table, counted[at + kLookAhead]));
         const int32_t state = table.counts[counted[at]].load(std::memory_order_relaxed);
         if (!IsPublished(state))

@@ -29,7 +29,10 @@ inline constexpr int kSampleCount = kSampleColumns * kSampleRows;
 inline constexpr int32_t kUnknown = -3;
 inline constexpr int32_t kCounting = -2;
 
-constexpr int SampleIndex(int16_t x, int16_t y) { return (x - kLeftEdge) * kSampleRows + (y - kTopEdge); }
+// Row by row, as the walk takes them: a pass's consecutive blocks read neighbouring counts.
+constexpr int SampleIndex(int16_t x, int16_t y) { return (y - kTopEdge) * kSampleColumns + (x - kLeftEdge); }
+constexpr int ColumnOfSample(int index) { return index % kSampleColumns; }
+constexpr int RowOfSample(int index) { return index / kSampleColumns; }
 
 constexpr bool IsPublished(int32_t state) { return state >= kEscapeOverflow; }
 
@@ -81,5 +84,5 @@ void StoreCountedSamples(const SampleTable& table, CountCache& cache);
 int32_t WaitForSample(SampleTable& table, int index);
 
 // The sample's c, for the kernels.
-inline const Extended& SampleRe(const SampleTable& table, int index) { return table.cRe[index / kSampleRows]; }
-inline const Extended& SampleIm(const SampleTable& table, int index) { return table.cIm[index % kSampleRows]; }
+inline const Extended& SampleRe(const SampleTable& table, int index) { return table.cRe[ColumnOfSample(index)]; }
+inline const Extended& SampleIm(const SampleTable& table, int index) { return table.cIm[RowOfSample(index)]; }

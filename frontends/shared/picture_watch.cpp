@@ -1,6 +1,5 @@
 #include "frontends/shared/picture_watch.h"
 
-#include <algorithm>
 #include <array>
 
 #include "picture/blocks.h"
@@ -28,8 +27,11 @@ constexpr std::array<uint64_t, 6> kPassEndPolls = CountPassEndPolls();
 PictureMoment WatchKeyboardCall(PictureWatch& watch, Machine& machine, KeyboardCall call)
 {
     if (call == KeyboardCall::Test) {
+        // Looked at before every block: the next pass end alone is compared.
         ++watch.pollsSinceRead;
-        const bool passEnd = std::binary_search(kPassEndPolls.begin(), kPassEndPolls.end(), watch.pollsSinceRead);
+        const bool passEnd =
+            watch.passEndsSeen < kPassEndPolls.size() && watch.pollsSinceRead == kPassEndPolls[watch.passEndsSeen];
+        watch.passEndsSeen += passEnd ? 1 : 0;
         return passEnd && !watch.pictureReported && TypeAheadEmpty(machine) ? PictureMoment::PassDrawn
                                                                             : PictureMoment::None;
     }

@@ -18,6 +18,7 @@ enum class PictureMoment : uint8_t {
 
 struct PictureWatch {
     uint64_t pollsSinceRead = 0;  // the renderer asks once per block, the main loop while it waits
+    uint8_t passEndsSeen = 0;     // of PassEndPolls(), the ones pollsSinceRead has reached
     bool pictureReported = false;
 };
 

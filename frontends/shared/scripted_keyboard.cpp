@@ -7,30 +7,37 @@
 
 namespace {
 
+// When the next key is due, if it comes at a time or after blocks.
+void NoteNextKey(ScriptedKeyboard& script)
+{
+    script.nextKeyTime = kNotTimed;
+    script.nextKeyPoll = 0;
+    if (script.nextKey == script.keys.size())
+        return;
+    const ScriptKey& key = script.keys[script.nextKey];
+    if (IsClockEntry(key))
+        script.nextKeyTime = ClockEntryPicoseconds(key);
+    else if (key.afterBlocks)
+        script.nextKeyPoll = uint64_t{*key.afterBlocks} + 1;
+}
+
 // The key after its clock entry, if it has one.
 void DeliverNextKey(ScriptedKeyboard& script)
 {
     if (IsClockEntry(script.keys[script.nextKey]))
         ++script.nextKey;
     const ScriptKey& key = script.keys[script.nextKey++];
+    NoteNextKey(script);
     if (key.ctrlBreak)
         PressCtrlBreak(script.machine);
     else
         TypeKey(script.machine, key.key);
 }
 
-// When the next key is due on the machine's clock, if it comes at a time.
-std::optional<int64_t> NextKeyTime(const ScriptedKeyboard& script)
-{
-    if (script.nextKey == script.keys.size() || !IsClockEntry(script.keys[script.nextKey]))
-        return std::nullopt;
-    return ClockEntryPicoseconds(script.keys[script.nextKey]);
-}
-
 // Every {at T} key whose time has come, as the program looks.
 void DeliverKeysDue(ScriptedKeyboard& script)
 {
-    for (auto time = NextKeyTime(script); time && *time <= ClockPicoseconds(script.machine); time = NextKeyTime(script))
+    while (script.nextKeyTime != kNotTimed && script.nextKeyTime <= ClockPicoseconds(script.machine))
         DeliverNextKey(script);
 }
 
@@ -47,7 +54,8 @@ int16_t PassOfBlock(uint64_t block)
     return step;
 }
 
-void OnKeyPoll(ScriptedKeyboard& script, PictureMoment moment)
+// What a poll may have to do besides counting: the sinks, the picture's start, keys that are due.
+[[gnu::noinline]] void DoPollWork(ScriptedKeyboard& script, PictureMoment moment)
 {
     if (script.onPoll)
         script.onPoll(script.machine);
@@ -56,11 +64,17 @@ void OnKeyPoll(ScriptedKeyboard& script, PictureMoment moment)
     if (moment == PictureMoment::PassDrawn && script.onPass)
         script.onPass(script.machine);
     DeliverKeysDue(script);
-    if (script.nextKey < script.keys.size() && !NextKeyTime(script) && TypeAheadEmpty(script.machine)) {
-        const auto& after = script.keys[script.nextKey].afterBlocks;
-        if (after && *after + 1 == script.watch.pollsSinceRead)
-            DeliverNextKey(script);
-    }
+    if (script.watch.pollsSinceRead == script.nextKeyPoll && TypeAheadEmpty(script.machine))
+        DeliverNextKey(script);
+}
+
+// Before every block of every picture: most polls only count.
+void OnKeyPoll(ScriptedKeyboard& script, PictureMoment moment)
+{
+    const uint64_t poll = script.watch.pollsSinceRead;
+    if (script.onPoll || moment != PictureMoment::None || poll == 1 || script.nextKeyTime != kNotTimed ||
+        poll == script.nextKeyPoll)
+        DoPollWork(script, moment);
     if (TypeAheadEmpty(script.machine))
         ++script.emptyPolls;
 }
@@ -79,8 +93,9 @@ void RecordPicture(ScriptedKeyboard& script)
     script.timeline.push_back(time);
 }
 
-// The program reads a key or idles: a picture in progress has ended, and the next key is due.
-void OnProgramWaits(ScriptedKeyboard& script, PictureMoment moment, KeyboardCall call)
+// The program reads a key or idles: a picture in progress has ended, and the next key is due. Out of
+// line: the renderer's test before every block is the path that must stay short.
+[[gnu::noinline]] void OnProgramWaits(ScriptedKeyboard& script, PictureMoment moment, KeyboardCall call)
 {
     if (moment == PictureMoment::PictureDrawn) {
         RecordPicture(script);
@@ -92,8 +107,8 @@ void OnProgramWaits(ScriptedKeyboard& script, PictureMoment moment, KeyboardCall
         if (script.nextKey == script.keys.size())
             throw ScriptUsedUp{};
         // The program waits for the key: the clock stands still, or moves on to the key's time.
-        if (const auto time = NextKeyTime(script))
-            SetClock(script.machine, std::max(*time, ClockPicoseconds(script.machine)));
+        if (script.nextKeyTime != kNotTimed)
+            SetClock(script.machine, std::max(script.nextKeyTime, ClockPicoseconds(script.machine)));
         DeliverNextKey(script);
     }
     if (call == KeyboardCall::Read)
@@ -112,7 +127,11 @@ void BeforeKeyboardCall(void* context, KeyboardCall call)
 
 }  // namespace
 
-void FollowScript(ScriptedKeyboard& script) { SetKeyboardObserver(script.machine, {&script, &BeforeKeyboardCall}); }
+void FollowScript(ScriptedKeyboard& script)
+{
+    NoteNextKey(script);
+    SetKeyboardObserver(script.machine, {&script, &BeforeKeyboardCall});
+}
 
 int RunScripted(Machine& machine, std::vector<ScriptKey> keys, const ProgramSettings& settings,
                 const PictureSink& onPicture, const PictureSink& onPass, std::vector<PictureTime>* timeline,

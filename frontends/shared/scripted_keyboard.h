@@ -4,6 +4,7 @@
 // for one (or, with {after N}, while a picture is drawn). The same driver types keys for tests that run
 // only a part of the program.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -32,6 +33,8 @@ struct PictureTime {
     uint32_t blocks = 0;
 };
 
+inline constexpr int64_t kNotTimed = INT64_MAX;
+
 // A script being followed: the next key is typed when the program reads a key or idles with the
 // type-ahead empty; a key with {after N} stops a picture before its check for block N + 1; a key with
 // {at T} comes at the first keyboard service at or after T on the machine's clock, and a program
@@ -44,6 +47,10 @@ struct ScriptedKeyboard {
         nullptr;  // before a picture's first block and after each pass but its last, while no key waits
     PictureSink onPoll = nullptr;  // before each of the program's tests for a key
     size_t nextKey = 0;
+    // When the next key is due, looked at before every block: on the machine's clock (or kNotTimed),
+    // or at the picture's key poll of this number ({after N}: N + 1; 0 for none).
+    int64_t nextKeyTime = kNotTimed;
+    uint64_t nextKeyPoll = 0;
     PictureWatch watch{};
     uint64_t emptyPolls = 0;  // of the picture's key polls, the ones that found no key
     int64_t pictureStart = 0;
