@@ -48,6 +48,11 @@ struct SampleEngine {
     SampleTable table;
     CountCache cache;
     std::vector<ThreadFigures> figures;  // the renderer's, then one per worker
+    // The picture begun: its table is set up at its first sample (a picture a key stops before its
+    // first block, as a key held down does, costs nothing), and kept to the wall clock or not.
+    ViewState view{};
+    bool setUp = false;
+    bool paced = false;
 
     alignas(64) std::atomic<int32_t> next{0};   // the first position of toCount no one has taken yet
     std::atomic<int32_t> horizon{kNoHorizon};   // the workers take no position of toCount from here on
@@ -347,6 +352,37 @@ int16_t TakeSampleAt(SampleEngine& engine, int index)
     }
 }
 
+// A picture kept to the wall clock waits most of its time; its workers count only what the renderer
+// will need soon, and rest meanwhile.
+void HoldWorkersNear(SampleEngine& engine)
+{
+    engine.positionInToCount.resize(kSampleCount);
+    for (int32_t position = 0; position < static_cast<int32_t>(engine.table.toCount.size()); ++position)
+        engine.positionInToCount[engine.table.toCount[position]] = position;
+    engine.horizon.store(kPacedLookAhead, std::memory_order_relaxed);
+}
+
+// The picture's table, with no worker at work (none is woken before its first sample).
+void SetUpIfNeeded(SampleEngine& engine)
+{
+    if (engine.setUp)
+        return;
+    engine.setUp = true;
+    SetUpPicture(engine.table, engine.cache, engine.order, engine.view, engine.iterationLimit);
+    engine.rendererLanes = LaneSet{};  // what they held belongs to an earlier picture
+    engine.rendererCursor = OrderCursor{};
+    engine.next.store(0, std::memory_order_relaxed);
+    engine.horizon.store(kNoHorizon, std::memory_order_relaxed);
+    // Without a picture at this limit to go by, as if every sample ran to the limit.
+    const int16_t limit = engine.iterationLimit;
+    const double perSample =
+        engine.iterationsLimitSeen == limit ? engine.iterationsPerSample : static_cast<double>(limit);
+    engine.expectedWork = static_cast<int64_t>(perSample * static_cast<double>(engine.table.toCount.size()));
+    engine.countedAtStart = SamplesCounted(engine);
+    if (engine.paced)
+        HoldWorkersNear(engine);
+}
+
 // Stops the workers when the picture ends, however it ends.
 struct PictureEnd {
     SampleEngine& engine;
@@ -406,22 +442,19 @@ void BeginPicture(SampleEngine& engine, const ViewState& view, int16_t iteration
     std::unique_lock guard{engine.lock};
     engine.idle.wait(guard, [&] { return engine.busy == 0; });
     ++engine.pictures;
-    SetUpPicture(engine.table, engine.cache, engine.order, view, iterationLimit);
+    engine.view = view;
     engine.iterationLimit = iterationLimit;
-    engine.rendererLanes = LaneSet{};  // what they held belongs to the last picture
-    engine.rendererCursor = OrderCursor{};
-    engine.next.store(0, std::memory_order_relaxed);
-    engine.horizon.store(kNoHorizon, std::memory_order_relaxed);
+    engine.setUp = false;
+    engine.paced = false;
     engine.stop.store(false, std::memory_order_relaxed);
     engine.workersAwake = false;
-    // Without a picture at this limit to go by, as if every sample ran to the limit.
-    const double perSample =
-        engine.iterationsLimitSeen == iterationLimit ? engine.iterationsPerSample : static_cast<double>(iterationLimit);
-    engine.expectedWork = static_cast<int64_t>(perSample * static_cast<double>(engine.table.toCount.size()));
-    engine.countedAtStart = SamplesCounted(engine);
 }
 
-int16_t TakeSample(SampleEngine& engine, int16_t x, int16_t y) { return TakeSampleAt(engine, SampleIndex(x, y)); }
+int16_t TakeSample(SampleEngine& engine, int16_t x, int16_t y)
+{
+    SetUpIfNeeded(engine);
+    return TakeSampleAt(engine, SampleIndex(x, y));
+}
 
 void EndPicture(SampleEngine& engine)
 {
@@ -432,6 +465,8 @@ void EndPicture(SampleEngine& engine)
     if (engine.heldBack > 0)
         engine.wake.notify_all();
     engine.idle.wait(guard, [&] { return engine.busy == 0; });
+    if (!engine.setUp)
+        return;  // it took no sample
     StoreCountedSamples(engine.table, engine.cache);
     int64_t iterations = 0;
     for (ThreadFigures& figures : engine.figures) {
@@ -446,26 +481,16 @@ void EndPicture(SampleEngine& engine)
     }
 }
 
-// A picture kept to the wall clock waits most of its time; its workers count only what the renderer
-// will need soon, and rest meanwhile.
-void HoldWorkersNear(SampleEngine& engine)
-{
-    engine.positionInToCount.resize(kSampleCount);
-    for (int32_t position = 0; position < static_cast<int32_t>(engine.table.toCount.size()); ++position)
-        engine.positionInToCount[engine.table.toCount[position]] = position;
-    engine.horizon.store(kPacedLookAhead, std::memory_order_relaxed);
-}
-
 void RenderPicture(Platform& platform, SampleEngine& engine, const ViewState& view, int16_t iterationLimit)
 {
     BeginPicture(engine, view, iterationLimit);
     const bool paced = KeepsToWallClock(platform.machine);
-    if (paced)
-        HoldWorkersNear(engine);
+    engine.paced = paced;
     const PictureEnd end{engine};
     RenderBlocks(
         platform.machine.graphics,
         [&](int16_t x, int16_t y) {
+            SetUpIfNeeded(engine);
             const int index = SampleIndex(x, y);
             const int32_t state = engine.table.counts[index].load(std::memory_order_acquire);
             if (state >= 0)
