@@ -285,7 +285,8 @@ void WakeWorkersIfWorthIt(SampleEngine& engine)
 struct RendererWait {
     SampleEngine& engine;
     int index;
-    bool pending;  // claimed, not yet on a lane
+    bool pending;    // claimed, not yet on a lane
+    bool takesMore;  // the lanes take the order's next samples too
 };
 
 bool AwaitedIsPublished(void* context)
@@ -294,15 +295,16 @@ bool AwaitedIsPublished(void* context)
     return IsPublished(self.engine.table.counts[self.index].load(std::memory_order_acquire));
 }
 
-void CountOnRendererLanes(SampleEngine& engine, int index, bool pending)
+void CountOnRendererLanes(SampleEngine& engine, int index, bool pending, bool takesMore)
 {
-    RendererWait wait{engine, index, pending};
+    RendererWait wait{engine, index, pending, takesMore};
     const LaneSource source{&wait,
                             [](void* context, LanePoint& point) {
                                 auto& self = *static_cast<RendererWait*>(context);
                                 SampleEngine& on = self.engine;
                                 if (!self.pending)
-                                    return TakeNextToCount(on, on.rendererCursor, on.figures[0], point);
+                                    return self.takesMore &&
+                                        TakeNextToCount(on, on.rendererCursor, on.figures[0], point);
                                 self.pending = false;
                                 point = PointOfSample(on.table, self.index);
                                 return true;
@@ -317,6 +319,25 @@ void CountOnRendererLanes(SampleEngine& engine, int index, bool pending)
     engine.figures[0].iterations += tally.iterations;
 }
 
+// With this many workers awake, the renderer counts only the samples it must (those no one had, and
+// those already on its lanes): a sample it takes ahead onto its lanes holds up the walk when the walk
+// reaches it, and so many workers would have had it sooner. With fewer, its lanes' help is worth more
+// (the boundary view whole, here: the same time at 4 and 8 threads, 59 to 41 ms at 15).
+constexpr size_t kWorkersThatNeedNoHelp = 8;
+
+bool LeftToWorkers(const SampleEngine& engine)
+{
+    return engine.workersAwake && engine.workers.size() >= kWorkersThatNeedNoHelp;
+}
+
+bool OnRendererLanes(const SampleEngine& engine, int index)
+{
+    for (int lane = 0; lane < kLanes; ++lane)
+        if (engine.rendererLanes.busy[lane] && engine.rendererLanes.id[lane] == index)
+            return true;
+    return false;
+}
+
 // The renderer's move for a sample not yet published: it counts it if no one has it, or counts
 // others while a worker has it, or else waits. Returns the sample's state after.
 int32_t CountOrAwait(SampleEngine& engine, int index, int32_t state)
@@ -329,8 +350,9 @@ int32_t CountOrAwait(SampleEngine& engine, int index, int32_t state)
     if (claimed)
         NoteClaimed(own);
     WakeWorkersIfWorthIt(engine);
-    if (engine.lanes != nullptr)
-        CountOnRendererLanes(engine, index, claimed);
+    const bool leftToWorkers = LeftToWorkers(engine);
+    if (engine.lanes != nullptr && (!leftToWorkers || claimed || OnRendererLanes(engine, index)))
+        CountOnRendererLanes(engine, index, claimed, !leftToWorkers);
     else if (claimed)
         CountInScalar(engine, own, PointOfSample(engine.table, index));
     else if (CountNextInScalar(engine, engine.rendererCursor, own))

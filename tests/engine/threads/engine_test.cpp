@@ -162,8 +162,9 @@ TEST_P(EnginePicture, WritesTheStraightforwardWindow)
     ExpectSameWindow(run.machine->graphics, *expected);
 }
 
+// Twelve: with that many workers the renderer leaves the counting ahead to them.
 INSTANTIATE_TEST_SUITE_P(Pictures, EnginePicture,
-                         ::testing::Combine(::testing::ValuesIn(kPictures), ::testing::Values(1, 2, 8)),
+                         ::testing::Combine(::testing::ValuesIn(kPictures), ::testing::Values(1, 2, 8, 12)),
                          [](const ::testing::TestParamInfo<std::tuple<PictureCase, int>>& param) {
                              return std::string(std::get<0>(param.param).view.name) + "On" +
                                  std::to_string(std::get<1>(param.param)) + "Threads";
