@@ -1,5 +1,6 @@
 #include "frontends/shared/picture_watch.h"
 
+#include <algorithm>
 #include <array>
 
 #include "picture/blocks.h"
@@ -24,17 +25,17 @@ constexpr std::array<uint64_t, 6> kPassEndPolls = CountPassEndPolls();
 
 }  // namespace
 
-PictureMoment WatchKeyboardCall(PictureWatch& watch, Machine& machine, KeyboardCall call)
+static_assert(kPassEndPolls[0] == PictureWatch{}.nextPassEnd);
+
+PictureMoment WatchPassEnd(PictureWatch& watch, Machine& machine)
 {
-    if (call == KeyboardCall::Test) {
-        // Looked at before every block: the next pass end alone is compared.
-        ++watch.pollsSinceRead;
-        const bool passEnd =
-            watch.passEndsSeen < kPassEndPolls.size() && watch.pollsSinceRead == kPassEndPolls[watch.passEndsSeen];
-        watch.passEndsSeen += passEnd ? 1 : 0;
-        return passEnd && !watch.pictureReported && TypeAheadEmpty(machine) ? PictureMoment::PassDrawn
-                                                                            : PictureMoment::None;
-    }
+    const auto next = std::upper_bound(kPassEndPolls.begin(), kPassEndPolls.end(), watch.pollsSinceRead);
+    watch.nextPassEnd = next == kPassEndPolls.end() ? 0 : *next;
+    return !watch.pictureReported && TypeAheadEmpty(machine) ? PictureMoment::PassDrawn : PictureMoment::None;
+}
+
+PictureMoment WatchProgramWait(PictureWatch& watch, KeyboardCall call)
+{
     PictureMoment moment = PictureMoment::None;
     if (watch.pollsSinceRead > 0 && !watch.pictureReported) {
         watch.pictureReported = true;

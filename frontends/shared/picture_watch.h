@@ -18,12 +18,23 @@ enum class PictureMoment : uint8_t {
 
 struct PictureWatch {
     uint64_t pollsSinceRead = 0;  // the renderer asks once per block, the main loop while it waits
-    uint8_t passEndsSeen = 0;     // of PassEndPolls(), the ones pollsSinceRead has reached
+    uint64_t nextPassEnd = 1;     // the next of PassEndPolls() (the first is 1), 0 past the last
     bool pictureReported = false;
 };
 
-// To be called before each keyboard service, on the program's thread.
-PictureMoment WatchKeyboardCall(PictureWatch& watch, Machine& machine, KeyboardCall call);
+// The rarer moments, out of line: a test at a pass's end, a read or an idle wait.
+PictureMoment WatchPassEnd(PictureWatch& watch, Machine& machine);
+PictureMoment WatchProgramWait(PictureWatch& watch, KeyboardCall call);
+
+// To be called before each keyboard service, on the program's thread. Inline: the renderer tests
+// before every block.
+inline PictureMoment WatchKeyboardCall(PictureWatch& watch, Machine& machine, KeyboardCall call)
+{
+    if (call != KeyboardCall::Test)
+        return WatchProgramWait(watch, call);
+    ++watch.pollsSinceRead;
+    return watch.pollsSinceRead == watch.nextPassEnd ? WatchPassEnd(watch, machine) : PictureMoment::None;
+}
 
 // The block polls at which a picture's passes have all their blocks drawn: before the first block,
 // after the 50-pixel pass, ..., after the 3-pixel pass (the last pass ends with the picture).
