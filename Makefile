@@ -90,8 +90,17 @@ win64-configure:
 	@tools/setup.sh win64
 	@tools/debian_source.sh $(SOURCES_DIR) libpng1.6 giflib
 	@cmake --preset win64 -B $(WIN64_BUILD) -DMANDEL48_SOURCES=$(SOURCES_DIR) $(CMAKE_ARGS) >/dev/null
+# clang-tidy on the sources only the Windows build compiles, with MinGW-w64's own headers.
+WIN64_TIDY_FILES = '$(CURDIR)/((tests/)?frontends/win32/|(frontends/shared|tests/support)/(host_.*|whole_file)_windows).*\.cpp$$'
+MINGW_INCLUDE = $(shell x86_64-w64-mingw32-g++-posix -print-file-name=include)
+WIN64_TIDY_ARGS = -extra-arg=--target=x86_64-w64-mingw32 -extra-arg=-nostdinc++ \
+  $(foreach dir,c++ c++/x86_64-w64-mingw32 c++/backward,-extra-arg=-isystem$(MINGW_INCLUDE)/$(dir)) \
+  -extra-arg=-isystem/usr/x86_64-w64-mingw32/include
+
 test-win64: win64-configure
 	@cmake --build $(WIN64_BUILD) -j $(JOBS)
+	@run-clang-tidy -p $(WIN64_BUILD) -quiet -j $(JOBS) $(WIN64_TIDY_ARGS) $(WIN64_TIDY_FILES) \
+	  > $(WIN64_BUILD)/clang-tidy.log 2>&1 || { grep -E 'error:|warning:' $(WIN64_BUILD)/clang-tidy.log; exit 1; }
 	@[ -d $(WIN64_BUILD)/wine ] || $(WINE_ENV) /usr/lib/wine/wine64 wineboot -i </dev/null >/dev/null 2>&1
 	@$(WINE_ENV) /usr/lib/wine/wineserver -k 2>/dev/null; $(WINE_ENV) /usr/lib/wine/wineserver -w
 	@$(WINE_ENV) /usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1

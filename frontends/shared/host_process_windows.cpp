@@ -7,7 +7,7 @@
 
 #include "frontends/shared/host_process.h"
 
-std::vector<std::string> StartHostProcess(int /*argc*/, char** /*argv*/)
+std::vector<std::string> StartHostProcess(int argc, char** argv)
 {
     _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
@@ -15,7 +15,10 @@ std::vector<std::string> StartHostProcess(int /*argc*/, char** /*argv*/)
     // The narrow argv is in the ANSI code page and loses what it cannot show: ask for the wide line.
     int count = 0;
     wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide == nullptr)
+        return {argv, argv + argc};  // out of memory: the narrow line is what there is
     std::vector<std::string> arguments;
+    arguments.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
         arguments.push_back(Utf8OfPath(std::filesystem::path{wide[i]}));
     LocalFree(wide);
