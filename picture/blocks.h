@@ -131,7 +131,9 @@ void RenderBlocks(FrameBuffer& frame, Sample&& sample, Poll&& keyWaiting, Clock&
             const int32_t first = sample(gx, gy);
             const int32_t second = sample(static_cast<int16_t>(gx + 1), gy);
             clock.Counted(first, second);
-            DrawBlock(frame, step, gx, gy, clock.Colour(first), clock.Colour(second));
+            // The pixel path draws in the first colour alone.
+            const int16_t c2 = TakesPairPath(step, gx, gy) ? clock.Colour(second) : int16_t{0};
+            DrawBlock(frame, step, gx, gy, clock.Colour(first), c2);
             clock.Drawn(step, gx, gy);
         },
         [&] {
