@@ -14,6 +14,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <tuple>
@@ -162,13 +163,32 @@ TEST_P(EnginePicture, WritesTheStraightforwardWindow)
     ExpectSameWindow(run.machine->graphics, *expected);
 }
 
-// Twelve: with that many workers the renderer leaves the counting ahead to them.
+std::string PictureTestName(const ::testing::TestParamInfo<std::tuple<PictureCase, int>>& param)
+{
+    return std::string(std::get<0>(param.param).view.name) + "On" + std::to_string(std::get<1>(param.param)) +
+        "Threads";
+}
+
 INSTANTIATE_TEST_SUITE_P(Pictures, EnginePicture,
-                         ::testing::Combine(::testing::ValuesIn(kPictures), ::testing::Values(1, 2, 8, 12)),
-                         [](const ::testing::TestParamInfo<std::tuple<PictureCase, int>>& param) {
-                             return std::string(std::get<0>(param.param).view.name) + "On" +
-                                 std::to_string(std::get<1>(param.param)) + "Threads";
-                         });
+                         ::testing::Combine(::testing::ValuesIn(kPictures), ::testing::Values(1, 2, 8)),
+                         PictureTestName);
+
+// With twelve threads the renderer leaves the counting ahead to the workers: every picture but the two
+// whose straightforward reference takes longest (they cost minutes under emulation).
+std::vector<PictureCase> PicturesForManyWorkers()
+{
+    std::vector<PictureCase> pictures;
+    for (const PictureCase& picture : kPictures) {
+        const std::string_view name{picture.view.name};
+        if (name != "Boundary6Zooms" && name != "Cusp10Zooms")
+            pictures.push_back(picture);
+    }
+    return pictures;
+}
+
+INSTANTIATE_TEST_SUITE_P(PicturesOnManyThreads, EnginePicture,
+                         ::testing::Combine(::testing::ValuesIn(PicturesForManyWorkers()), ::testing::Values(12)),
+                         PictureTestName);
 
 // A few of the pictures on every lane set of this build that the processor runs, and on none.
 class EngineLanes : public ::testing::TestWithParam<std::tuple<const char*, int>> {};
