@@ -13,8 +13,8 @@ inline constexpr int32_t kEscapeOverflow = -1;
 // The colour index of a number of iterations, 0 to 254; kEscapeOverflow stays itself.
 constexpr int16_t ColourOfIterations(int32_t iterations)
 {
-    // Iterations are never negative: the unsigned remainder needs no sign correction, and the renderer
-    // takes two colours a block.
+    // Past kEscapeOverflow, iterations are never negative: the unsigned remainder needs no sign
+    // correction, in a function the renderer calls at every block.
     return static_cast<int16_t>(iterations == kEscapeOverflow ? kEscapeOverflow
                                                               : static_cast<uint32_t>(iterations) % 255U);
 }
