@@ -54,7 +54,7 @@ package: build
 # The house rules: rooms that import one way, formatting, the page's JavaScript (eslint, pinned in
 # package-lock.json), then, once built, a small set of clang-tidy checks on the program and its front-ends.
 # The quick checks come before the build, so that they fail fast.
-TIDY_FILES = '$(CURDIR)/(machine|platform|core|picture|engine|app|frontends)/.*\.cpp$$'
+TIDY_FILES = '$(CURDIR)/(machine|runtime|core|picture|engine|app|frontends)/.*\.cpp$$'
 lint:
 	@tools/setup.sh lint
 	@python3 tools/check_rooms.py
@@ -91,7 +91,7 @@ win64-configure:
 	@tools/debian_source.sh $(SOURCES_DIR) libpng1.6 giflib
 	@cmake --preset win64 -B $(WIN64_BUILD) -DMANDEL48_SOURCES=$(SOURCES_DIR) $(CMAKE_ARGS) >/dev/null
 # clang-tidy on the sources only the Windows build compiles, with MinGW-w64's own headers.
-WIN64_TIDY_FILES = '$(CURDIR)/((tests/)?frontends/win32/|(frontends/shared|tests/support)/(host_.*|whole_file)_windows).*\.cpp$$'
+WIN64_TIDY_FILES = '$(CURDIR)/((tests/)?frontends/win32/|(frontends/system|tests/support)/(host_.*|whole_file)_windows).*\.cpp$$'
 MINGW_INCLUDE = $(shell x86_64-w64-mingw32-g++-posix -print-file-name=include)
 WIN64_TIDY_ARGS = -extra-arg=--target=x86_64-w64-mingw32 -extra-arg=-nostdinc++ \
   $(foreach dir,c++ c++/x86_64-w64-mingw32 c++/backward,-extra-arg=-isystem$(MINGW_INCLUDE)/$(dir)) \

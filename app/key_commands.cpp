@@ -8,15 +8,15 @@ constexpr int32_t kPanStep = 50;
 
 }  // namespace
 
-void ObeyKey(Platform& platform, ViewState& view, uint8_t key)
+void ObeyKey(Runtime& runtime, ViewState& view, uint8_t key)
 {
     switch (key) {
     case kNoCharacter:
-        if (GetKey(platform) == kHome.scanCode)
+        if (GetKey(runtime) == kHome.scanCode)
             ResetView(view);  // drawn over the old picture: no clearing
         return;
     case kEscape.character:
-        SetTextMode(platform.machine);
+        SetTextMode(runtime.machine);
         EndProgram(0);
     case '8':
         PanBy(view, 0, -kPanStep);
@@ -31,11 +31,11 @@ void ObeyKey(Platform& platform, ViewState& view, uint8_t key)
         PanBy(view, -kPanStep, 0);
         return;
     case '-':
-        ClearScreen(platform.machine);
+        ClearScreen(runtime.machine);
         ZoomOut(view);
         return;
     case '+':
-        ClearScreen(platform.machine);
+        ClearScreen(runtime.machine);
         ZoomIn(view);
         return;
     default:

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "core/view.h"
-#include "platform/platform.h"
+#include "runtime/runtime.h"
 
 // Obeys one key taken with GetKey; a key without a character takes its second code here. Escape ends
 // the program.
-void ObeyKey(Platform& platform, ViewState& view, uint8_t key);
+void ObeyKey(Runtime& runtime, ViewState& view, uint8_t key);

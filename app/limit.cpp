@@ -1,12 +1,12 @@
 #include "app/limit.h"
 
-int16_t ReadIterationLimit(Platform& platform)
+int16_t ReadIterationLimit(Runtime& runtime)
 {
     for (;;) {
-        WritePrompt(platform, kLimitPrompt);
-        int16_t limit = ReadNumberLine(platform);
+        WritePrompt(runtime, kLimitPrompt);
+        int16_t limit = ReadNumberLine(runtime);
         if (limit >= 1)
             return limit;
-        WritePrompt(platform, kLimitRefusal);
+        WritePrompt(runtime, kLimitRefusal);
     }
 }

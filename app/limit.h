@@ -4,11 +4,11 @@
 
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "runtime/runtime.h"
 
 inline constexpr char kLimitPrompt[] = "Broj iteracija: ";
 inline constexpr char kLimitRefusal[] = "Broj iteracija mora biti najmanje 1.\r\n";
 
 // Prompts and reads until the limit is at least 1: a smaller one would let a point inside the set
 // count on for ever without a look at the keyboard. Text that is not a number ends the program.
-int16_t ReadIterationLimit(Platform& platform);
+int16_t ReadIterationLimit(Runtime& runtime);

@@ -5,11 +5,11 @@
 #include "core/view.h"
 #include "engine/sample_engine.h"
 #include "picture/frame.h"
-#include "platform/platform.h"
+#include "runtime/runtime.h"
 
 namespace {
 
-[[noreturn]] void DrawAndObeyKeys(Platform& platform, const ProgramSettings& settings, int16_t iterationLimit)
+[[noreturn]] void DrawAndObeyKeys(Runtime& runtime, const ProgramSettings& settings, int16_t iterationLimit)
 {
     // The engine's workers count the samples ahead of the renderer.
     const SampleEngineOwner engine = settings.straightforwardCount
@@ -19,15 +19,15 @@ namespace {
         settings.countingThreads(CountingThreads(*engine));
     ViewState view;
     ResetView(view);
-    SetGraphicsMode(platform.machine);
+    SetGraphicsMode(runtime.machine);
     for (;;) {
         if (engine)
-            RenderPicture(platform, *engine, view, iterationLimit);
+            RenderPicture(runtime, *engine, view, iterationLimit);
         else
-            RenderPictureStraightforward(platform, view, iterationLimit, settings.straightforwardCount);
-        while (!KeyWaiting(platform))
-            WaitIdle(platform.machine);
-        ObeyKey(platform, view, GetKey(platform));
+            RenderPictureStraightforward(runtime, view, iterationLimit, settings.straightforwardCount);
+        while (!KeyWaiting(runtime))
+            WaitIdle(runtime.machine);
+        ObeyKey(runtime, view, GetKey(runtime));
     }
 }
 
@@ -35,13 +35,13 @@ namespace {
 
 int RunProgram(Machine& machine, const ProgramSettings& settings)
 {
-    Platform platform{machine};
+    Runtime runtime{machine};
     int exitCode = 0;
     try {
-        StartUp(platform);
-        DrawAndObeyKeys(platform, settings, ReadIterationLimit(platform));
+        StartUp(runtime);
+        DrawAndObeyKeys(runtime, settings, ReadIterationLimit(runtime));
     } catch (const ProgramEnd& end) {
-        exitCode = FinishProgram(platform, end);
+        exitCode = FinishProgram(runtime, end);
     }
     MarkProgramEnded(machine, exitCode);
     return exitCode;

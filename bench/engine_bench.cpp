@@ -20,7 +20,7 @@
 #include "engine/fast_count.h"
 #include "engine/lanes.h"
 #include "engine/sample_engine.h"
-#include "frontends/shared/host_settings.h"
+#include "frontends/session/host_settings.h"
 #include "picture/render.h"
 #include "tests/support/lane_run.h"
 #include "tests/support/view_case.h"
@@ -34,7 +34,7 @@ constexpr ViewCase kBoundary{"boundary", 6, 0, 2384, -320, 0};  // c = -0.745 + 
 
 struct Screen {
     std::unique_ptr<Machine> machine = std::make_unique<Machine>();
-    Platform platform{*machine};
+    Runtime runtime{*machine};
 };
 
 void Straightforward(benchmark::State& state, ViewCase at)
@@ -43,7 +43,7 @@ void Straightforward(benchmark::State& state, ViewCase at)
     const auto limit = static_cast<int16_t>(state.range(0));
     Screen screen;
     for (auto _ : state)
-        RenderPictureStraightforward(screen.platform, view, limit, EscapeIterationsX87);
+        RenderPictureStraightforward(screen.runtime, view, limit, EscapeIterationsX87);
 }
 
 void Engine(benchmark::State& state, ViewCase at)
@@ -56,7 +56,7 @@ void Engine(benchmark::State& state, ViewCase at)
         state.PauseTiming();
         SampleEngineOwner engine = StartSampleEngine(threads);
         state.ResumeTiming();
-        RenderPicture(screen.platform, *engine, view, limit);
+        RenderPicture(screen.runtime, *engine, view, limit);
         state.PauseTiming();
         engine.reset();
         state.ResumeTiming();
@@ -73,11 +73,11 @@ void EnginePans(benchmark::State& state)
         state.PauseTiming();
         SampleEngineOwner engine = StartSampleEngine(threads);
         ViewState view = MakeView(kDefault);
-        RenderPicture(screen.platform, *engine, view, 32767);
+        RenderPicture(screen.runtime, *engine, view, 32767);
         state.ResumeTiming();
         for (int pan = 0; pan < 10; ++pan) {
             PanBy(view, 50, 0);
-            RenderPicture(screen.platform, *engine, view, 32767);
+            RenderPicture(screen.runtime, *engine, view, 32767);
         }
         state.PauseTiming();
         engine.reset();
@@ -99,11 +99,11 @@ void EngineCheapPans(benchmark::State& state)
         state.PauseTiming();
         SampleEngineOwner engine = StartSampleEngine(threads);
         ViewState view = MakeView(kDefault);
-        RenderPicture(screen.platform, *engine, view, 100);
+        RenderPicture(screen.runtime, *engine, view, 100);
         state.ResumeTiming();
         for (int pan = 0; pan < kPans; ++pan) {
             PanBy(view, 50, 0);
-            RenderPicture(screen.platform, *engine, view, 100);
+            RenderPicture(screen.runtime, *engine, view, 100);
         }
         state.PauseTiming();
         engine.reset();

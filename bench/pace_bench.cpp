@@ -28,7 +28,7 @@ void PacedPicture(benchmark::State& state)
 {
     const auto limit = static_cast<int16_t>(state.range(0));
     auto machine = std::make_unique<Machine>();
-    Platform platform{*machine};
+    Runtime runtime{*machine};
     SetPace(*machine, *PaceNamed(std::to_string(state.range(1))));
     KeepToWallClock(*machine, true);
     ViewState view;
@@ -44,7 +44,7 @@ void PacedPicture(benchmark::State& state)
         const int64_t start = ClockPicoseconds(*machine);
         const double cpuStart = ThreadSeconds();
         const auto wallStart = std::chrono::steady_clock::now();
-        RenderPicture(platform, *engine, view, limit);
+        RenderPicture(runtime, *engine, view, limit);
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         cpu += ThreadSeconds() - cpuStart;
         model += static_cast<double>(ClockPicoseconds(*machine) - start) * 1e-12;

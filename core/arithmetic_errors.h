@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/ending.h"
+#include "runtime/ending.h"
 
 inline constexpr uint8_t kErrorDivisionByZero = 200;
 inline constexpr uint8_t kErrorFloatingPointOverflow = 205;

@@ -503,14 +503,14 @@ void EndPicture(SampleEngine& engine)
     }
 }
 
-void RenderPicture(Platform& platform, SampleEngine& engine, const ViewState& view, int16_t iterationLimit)
+void RenderPicture(Runtime& runtime, SampleEngine& engine, const ViewState& view, int16_t iterationLimit)
 {
     BeginPicture(engine, view, iterationLimit);
-    const bool paced = KeepsToWallClock(platform.machine);
+    const bool paced = KeepsToWallClock(runtime.machine);
     engine.paced = paced;
     const PictureEnd end{engine};
     RenderBlocks(
-        platform.machine.graphics,
+        runtime.machine.graphics,
         [&](int16_t x, int16_t y) {
             SetUpIfNeeded(engine);
             const int index = SampleIndex(x, y);
@@ -522,10 +522,10 @@ void RenderPicture(Platform& platform, SampleEngine& engine, const ViewState& vi
             return TakeSampleAt(engine, index);
         },
         [&] {
-            const bool waiting = KeyWaiting(platform);
+            const bool waiting = KeyWaiting(runtime);
             if (waiting)
                 engine.stop.store(true, std::memory_order_release);
             return waiting;
         },
-        MachineClock{platform.machine});
+        MachineClock{runtime.machine});
 }

@@ -16,7 +16,7 @@
 
 #include "core/view.h"
 #include "engine/lanes.h"
-#include "platform/platform.h"
+#include "runtime/runtime.h"
 
 struct SampleEngine;
 
@@ -45,7 +45,7 @@ void AlwaysWakeWorkers(SampleEngine& engine);
 // RenderPictureStraightforward, and the same charges to the machine's clock, in the walk's order. A
 // sample whose iteration overflowed ends the program with run-time error 205 when the walk reaches
 // it. Kept to the wall clock, the workers count only a little ahead of the renderer.
-void RenderPicture(Platform& platform, SampleEngine& engine, const ViewState& view, int16_t iterationLimit);
+void RenderPicture(Runtime& runtime, SampleEngine& engine, const ViewState& view, int16_t iterationLimit);
 
 // The pieces of RenderPicture, for tests and benchmarks: a picture's start, the renderer's take of
 // one sample (the workers begin at the first it must count), and the picture's end (returns once

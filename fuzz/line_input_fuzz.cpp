@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "app/limit.h"
-#include "platform/platform.h"
+#include "runtime/runtime.h"
 #include "tests/support/typed_keys.h"
 
 namespace {
@@ -36,21 +36,21 @@ void Require(bool condition)
         std::abort();
 }
 
-void CheckConsole(const Platform& platform)
+void CheckConsole(const Runtime& runtime)
 {
-    CursorPosition cursor = GetCursorPosition(platform.machine);
-    Require(cursor.row >= 0 && cursor.row < platform.console.rows);
+    CursorPosition cursor = GetCursorPosition(runtime.machine);
+    Require(cursor.row >= 0 && cursor.row < runtime.console.rows);
     Require(cursor.column >= 0 && cursor.column < kTextColumns);
-    const LineInput& input = platform.input;
+    const LineInput& input = runtime.input;
     Require(input.length >= 0 && input.length <= kLineCapacity + 2);
     Require(input.remembered >= input.length && input.remembered <= kLineCapacity + 2);
     Require(input.readPosition >= 0 && input.readPosition <= input.length);
 }
 
-void CheckEnd(Platform& platform, const ProgramEnd& end)
+void CheckEnd(Runtime& runtime, const ProgramEnd& end)
 {
-    int exitCode = FinishProgram(platform, end);
-    const std::string& output = platform.machine.standardOutput;
+    int exitCode = FinishProgram(runtime, end);
+    const std::string& output = runtime.machine.standardOutput;
     if (end.isRunTimeError) {
         Require(exitCode == kErrorInvalidNumericFormat);
         Require(end.where.segment == kAtReadNumberLine.segment && end.where.offset == kAtReadNumberLine.offset);
@@ -58,7 +58,7 @@ void CheckEnd(Platform& platform, const ProgramEnd& end)
     } else {
         Require(exitCode == 255);
         Require(output.empty());
-        Require(!TestForKey(platform.machine));  // the type-ahead went with the break
+        Require(!TestForKey(runtime.machine));  // the type-ahead went with the break
     }
 }
 
@@ -67,20 +67,20 @@ void CheckEnd(Platform& platform, const ProgramEnd& end)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     auto machine = std::make_unique<Machine>();
-    Platform platform{*machine};
+    Runtime runtime{*machine};
     TypedKeyboard keyboard{*machine, KeysFrom(data, size)};
     try {
-        StartUp(platform);
+        StartUp(runtime);
         TypeOnDemand(keyboard);
         for (int i = 0; i < kMostNumbers; ++i) {
-            Require(ReadIterationLimit(platform) >= 1);
-            CheckConsole(platform);
-            Require(!platform.input.lineHandedOn);
+            Require(ReadIterationLimit(runtime) >= 1);
+            CheckConsole(runtime);
+            Require(!runtime.input.lineHandedOn);
         }
     } catch (const ProgramEnd& end) {
-        CheckEnd(platform, end);
+        CheckEnd(runtime, end);
     } catch (const KeysUsedUp&) {
-        CheckConsole(platform);
+        CheckConsole(runtime);
     }
     return 0;
 }

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/fast_count.h"
-#include "frontends/shared/scripted_keyboard.h"
+#include "frontends/scripts/scripted_keyboard.h"
 #include "picture/blocks.h"
 #include "tests/support/typed_keys.h"
 

@@ -7,7 +7,7 @@
 
 #include "core/escape_count.h"
 #include "core/view.h"
-#include "platform/platform.h"
+#include "runtime/runtime.h"
 
 // How the straightforward renderer counts a sample's iterations: EscapeIterationsSoftware, or another
 // count to the same bits.
@@ -15,5 +15,5 @@ using SampleCount = int32_t (*)(const ViewState& view, int16_t iterationLimit, i
 
 // Every sample counted as the walk reaches it: the reference the program's renderer is held to. The
 // machine's clock is charged for the work as it is done.
-void RenderPictureStraightforward(Platform& platform, const ViewState& view, int16_t iterationLimit,
+void RenderPictureStraightforward(Runtime& runtime, const ViewState& view, int16_t iterationLimit,
                                   SampleCount count = EscapeIterationsSoftware);

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Checks that the rooms import one way: machine <- platform <- core <- picture <- engine <- app <- frontends.
+"""Checks that the rooms import one way: machine <- runtime <- core <- picture <- engine <- app <- frontends.
 
-The front-ends are sub-rooms: frontends/shared, which every port uses, and one folder per port, which
-may use shared and the program's rooms but never another port. Reads every #include "room/..." of every
+The front-ends are sub-rooms: the rooms every port shares (SHARED, each with the shared rooms it may use),
+and one folder per port, which may use the shared rooms and the program's rooms but never another port. Reads every #include "room/..." of every
 source in the rooms, prints the room graph and fails when a room includes one it may not use (an arrow
 running back up, between ports, or a loop). The system's own rooms also take nothing but the standard
 library (no <something.h> from a library) and never read the host environment.
@@ -14,8 +14,16 @@ import pathlib
 import re
 import sys
 
-PROGRAM = ["machine", "platform", "core", "picture", "engine", "app"]
-SHARED = "frontends/shared"
+PROGRAM = ["machine", "runtime", "core", "picture", "engine", "app"]
+# The front-ends' shared rooms, in order, each with the shared rooms it may use besides itself (all of
+# them may use the program's rooms, but for the system room, which wraps the host's own calls alone).
+SHARED = {
+    "frontends/system": [],
+    "frontends/pc": [],
+    "frontends/scripts": ["frontends/pc", "frontends/system"],
+    "frontends/captures": ["frontends/pc", "frontends/system"],
+    "frontends/session": ["frontends/pc", "frontends/system", "frontends/scripts"],
+}
 SYSTEM = set(PROGRAM)
 
 QUOTED = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
@@ -35,12 +43,16 @@ def room_of(include: str) -> str:
 
 
 def rooms_and_uses(root: pathlib.Path):
-    ports = sorted(p.name for p in (root / "frontends").iterdir() if p.is_dir() and p.name != "shared")
-    order = PROGRAM + [SHARED] + [f"frontends/{port}" for port in ports]
+    shared = set(SHARED)
+    ports = sorted(
+        f"frontends/{p.name}" for p in (root / "frontends").iterdir() if p.is_dir() and f"frontends/{p.name}" not in shared
+    )
+    order = PROGRAM + list(SHARED) + ports
     may_use = {room: set(PROGRAM[:index]) | {room} for index, room in enumerate(PROGRAM)}
-    may_use[SHARED] = set(PROGRAM) | {SHARED}
-    for port in order[len(PROGRAM) + 1 :]:
-        may_use[port] = set(PROGRAM) | {SHARED, port}
+    for room, uses in SHARED.items():
+        may_use[room] = (set() if room == "frontends/system" else set(PROGRAM)) | set(uses) | {room}
+    for port in ports:
+        may_use[port] = set(PROGRAM) | shared | {port}
     return order, may_use
 
 
@@ -73,7 +85,7 @@ def main() -> int:
                     faults.append(f"{where}: reads the host environment")
     for path in sources(root / "frontends"):
         if path.parent == root / "frontends":
-            faults.append(f"{path.relative_to(root)}: a front-end's source belongs in shared/ or a port's folder")
+            faults.append(f"{path.relative_to(root)}: a front-end's source belongs in a shared room or a port's folder")
 
     # The tests: what each test folder's sources use, through the support headers too.
     support_uses = {}

@@ -13,15 +13,15 @@
 #include <string_view>
 #include <vector>
 
-#include "frontends/shared/host_process.h"
-#include "frontends/shared/host_settings.h"
-#include "frontends/shared/key_script.h"
-#include "frontends/shared/monitor.h"
-#include "frontends/shared/movie.h"
-#include "frontends/shared/numbered_files.h"
-#include "frontends/shared/png_file.h"
-#include "frontends/shared/scripted_keyboard.h"
-#include "frontends/shared/whole_file.h"
+#include "frontends/captures/movie.h"
+#include "frontends/captures/png_file.h"
+#include "frontends/pc/monitor.h"
+#include "frontends/scripts/key_script.h"
+#include "frontends/scripts/scripted_keyboard.h"
+#include "frontends/session/host_settings.h"
+#include "frontends/system/host_process.h"
+#include "frontends/system/numbered_files.h"
+#include "frontends/system/whole_file.h"
 
 namespace {
 

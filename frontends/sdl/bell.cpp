@@ -1,7 +1,7 @@
 #include "frontends/sdl/bell.h"
 
-#include "frontends/shared/host_session.h"
-#include "frontends/shared/square_tone.h"
+#include "frontends/pc/square_tone.h"
+#include "frontends/session/host_session.h"
 
 namespace {
 

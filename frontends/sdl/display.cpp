@@ -1,6 +1,6 @@
 #include "frontends/sdl/display.h"
 
-#include "frontends/shared/sharp_scale.h"
+#include "frontends/pc/sharp_scale.h"
 
 #include <algorithm>
 #include <array>

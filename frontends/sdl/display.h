@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "frontends/shared/host_settings.h"
-#include "frontends/shared/monitor.h"
-#include "frontends/shared/screen_shape.h"
+#include "frontends/pc/monitor.h"
+#include "frontends/pc/screen_shape.h"
+#include "frontends/session/host_settings.h"
 #include "machine/machine.h"
 
 struct Screen {

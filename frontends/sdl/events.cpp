@@ -3,7 +3,7 @@
 
 #include "frontends/sdl/sdl_keys.h"
 #include "frontends/sdl/viewer.h"
-#include "frontends/shared/pace_choice.h"
+#include "frontends/session/pace_choice.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frontends/shared/key_mapping.h"
+#include "frontends/pc/key_mapping.h"
 #include "machine/machine.h"
 
 enum class WindowKeyAction : uint8_t {

@@ -9,11 +9,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "frontends/captures/captures.h"
 #include "frontends/sdl/bell.h"
 #include "frontends/sdl/display.h"
-#include "frontends/shared/captures.h"
-#include "frontends/shared/host_session.h"
-#include "frontends/shared/host_settings.h"
+#include "frontends/session/host_session.h"
+#include "frontends/session/host_settings.h"
 
 struct Viewer {
     const HostSettings& settings;

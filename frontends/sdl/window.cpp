@@ -10,8 +10,8 @@
 #include <string>
 
 #include "frontends/sdl/viewer.h"
-#include "frontends/shared/pace_choice.h"
-#include "frontends/shared/program_thread.h"
+#include "frontends/session/pace_choice.h"
+#include "frontends/session/program_thread.h"
 #include "machine/machine.h"
 
 namespace {

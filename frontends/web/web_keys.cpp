@@ -4,7 +4,7 @@
 #include <optional>
 #include <span>
 
-#include "frontends/shared/pc_charset.h"
+#include "frontends/pc/pc_charset.h"
 
 namespace {
 

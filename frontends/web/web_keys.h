@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "frontends/shared/key_mapping.h"
-#include "frontends/shared/pc_keys.h"
+#include "frontends/pc/key_mapping.h"
+#include "frontends/pc/pc_keys.h"
 #include "machine/machine.h"
 
 enum class WebKeyAction : uint8_t {

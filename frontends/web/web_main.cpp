@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "frontends/shared/host_session.h"
-#include "frontends/shared/key_script.h"
-#include "frontends/shared/monitor.h"
-#include "frontends/shared/movie.h"
-#include "frontends/shared/picture_watch.h"
-#include "frontends/shared/png_file.h"
-#include "frontends/shared/screen_shape.h"
-#include "frontends/shared/scripted_keyboard.h"
+#include "frontends/captures/movie.h"
+#include "frontends/captures/png_file.h"
+#include "frontends/pc/monitor.h"
+#include "frontends/pc/screen_shape.h"
+#include "frontends/scripts/key_script.h"
+#include "frontends/scripts/picture_watch.h"
+#include "frontends/scripts/scripted_keyboard.h"
+#include "frontends/session/host_session.h"
 #include "frontends/web/web_keys.h"
 #include "frontends/web/web_program.h"
 

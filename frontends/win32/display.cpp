@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <span>
 
-#include "frontends/shared/host_process.h"
-#include "frontends/shared/sharp_scale.h"
+#include "frontends/pc/sharp_scale.h"
+#include "frontends/system/host_process.h"
 
 namespace {
 

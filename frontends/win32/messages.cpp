@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "frontends/shared/pace_choice.h"
+#include "frontends/session/pace_choice.h"
 #include "frontends/win32/viewer.h"
 #include "frontends/win32/win32_keys.h"
 

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "frontends/shared/captures.h"
-#include "frontends/shared/host_session.h"
-#include "frontends/shared/host_settings.h"
+#include "frontends/captures/captures.h"
+#include "frontends/session/host_session.h"
+#include "frontends/session/host_settings.h"
 #include "frontends/win32/bell.h"
 #include "frontends/win32/display.h"
 

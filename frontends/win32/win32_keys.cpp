@@ -3,7 +3,7 @@
 #include <array>
 #include <span>
 
-#include "frontends/shared/pc_charset.h"
+#include "frontends/pc/pc_charset.h"
 
 namespace {
 

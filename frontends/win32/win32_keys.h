@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "frontends/shared/key_mapping.h"
+#include "frontends/pc/key_mapping.h"
 #include "machine/machine.h"
 
 // A WM_KEYDOWN or WM_SYSKEYDOWN: its virtual key, its lParam (the PC's scan code in bits 16 to 23) and

@@ -16,9 +16,9 @@
 #include <optional>
 #include <string>
 
-#include "frontends/shared/host_process.h"
-#include "frontends/shared/pace_choice.h"
-#include "frontends/shared/program_thread.h"
+#include "frontends/session/pace_choice.h"
+#include "frontends/session/program_thread.h"
+#include "frontends/system/host_process.h"
 #include "frontends/win32/viewer.h"
 #include "machine/machine.h"
 

@@ -50,7 +50,7 @@ def main(root):
     # the emulated PC's own "87".
     rows = re.findall(r'\{"(MANDEL48_\w+)", "((?:[^"\\]|\\.)*)",', code)
     read = {name for name, _ in rows}
-    read |= set(re.findall(r'GetEnvironment\(\w+, "(\w+)"\)', (root / "platform/startup.cpp").read_text()))
+    read |= set(re.findall(r'GetEnvironment\(\w+, "(\w+)"\)', (root / "runtime/startup.cpp").read_text()))
     readme_rows = {row[0].strip("`"): row for row in table_rows(section(readme, "### Settings", "###"))}
     manual = {tag.removeprefix(".B "): body
               for tag, body in manual_entries(section(viewer_page, r"\.SH ENVIRONMENT", r"\.SH")).items()}
@@ -73,7 +73,7 @@ def main(root):
               f"the default of {name}: README {readme_default}, mandel48(6) {manual_default}")
     check(set(complaints) >= read - {"87", "MANDEL48_THREADS", "MANDEL48_SHOTS", "MANDEL48_RECORD", "MANDEL48_PACE"},
           f"settings without a complaint naming their values: {sorted(read - set(complaints))}")
-    most = re.search(r"kMostThreads = (\d+);", (root / "frontends/shared/host_settings.h").read_text()).group(1)
+    most = re.search(r"kMostThreads = (\d+);", (root / "frontends/session/host_settings.h").read_text()).group(1)
     check(f"1 to {most}" in readme_rows.get("MANDEL48_THREADS", ["", ""])[1],
           f"README's MANDEL48_THREADS is not 1 to {most}")
     check(f"1 to {most}" in manual.get("MANDEL48_THREADS", ""), f"mandel48(6)'s MANDEL48_THREADS is not 1 to {most}")

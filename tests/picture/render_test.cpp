@@ -1,4 +1,4 @@
-// The renderer with the real escape count, keyboard and display: these need core, platform and machine.
+// The renderer with the real escape count, keyboard and display: these need core, runtime and machine.
 
 #include "core/escape_count.h"
 #include "picture/render.h"
@@ -47,11 +47,11 @@ TEST(RenderBlocksWithEscapeCount, FirstPassSamplesOfTheDefaultViewAtLimit50)
     }
 }
 
-// A machine and its platform, with a key typed at a chosen key test.
+// A machine and its runtime, with a key typed at a chosen key test.
 class RenderOnMachine : public testing::Test {
 protected:
     std::unique_ptr<Machine> machine = std::make_unique<Machine>();
-    Platform platform{*machine};
+    Runtime runtime{*machine};
     int keyTests = 0;
     int typeKeyAtTest = -1;
 
@@ -70,7 +70,7 @@ protected:
 
     void ExpectTheKeyStillWaits()
     {
-        EXPECT_TRUE(KeyWaiting(platform));
+        EXPECT_TRUE(KeyWaiting(runtime));
         const std::optional<KeyEntry> key = TestForKey(*machine);
         ASSERT_TRUE(key.has_value());
         EXPECT_EQ(key->character, '+');
@@ -80,7 +80,7 @@ protected:
 TEST_F(RenderOnMachine, KeyWaitingBeforeTheCallIsLeftAndNothingIsDrawn)
 {
     TypeKey(*machine, KeyEntry{'+', 0x4E});
-    RenderPictureStraightforward(platform, ViewState{}, 50);
+    RenderPictureStraightforward(runtime, ViewState{}, 50);
     EXPECT_EQ(keyTests, 330);
     for (int address = 0; address < kFrameBytes; ++address) {
         ASSERT_EQ(machine->graphics.bytes[address].load(), 0) << "byte " << address;
@@ -93,7 +93,7 @@ TEST_F(RenderOnMachine, KeyDuringThePassOfSize12StopsWhereTheWalkStops)
     constexpr int kBlocksDrawn = 28 + 104 + 100;
     typeKeyAtTest = kBlocksDrawn + 1;
     const ViewState view;
-    RenderPictureStraightforward(platform, view, 50);
+    RenderPictureStraightforward(runtime, view, 50);
     ExpectTheKeyStillWaits();
 
     auto expected = std::make_unique<FrameBuffer>();

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "frontends/shared/scripted_keyboard.h"
+#include "frontends/scripts/scripted_keyboard.h"
 #include "tests/support/sha256.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <ostream>
 
-#include "platform/ending.h"
+#include "runtime/ending.h"
 
 inline bool operator==(CodeLocation a, CodeLocation b) { return a.segment == b.segment && a.offset == b.offset; }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frontends/shared/screen_shape.h"
+#include "frontends/pc/screen_shape.h"
 
 // screen: RGB rows of screenSize; picture: RGB rows of pictureSize, shown at place. Each picture pixel
 // covers place.width / pictureSize.width screen columns (and likewise rows): inside it, more than a

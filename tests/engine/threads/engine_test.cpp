@@ -81,7 +81,7 @@ void RenderStraightforward(FrameBuffer& frame, const ViewState& view, int16_t li
     RenderStraightforward(frame, view, limit, blocks, polls);
 }
 
-// A machine, its platform and an engine; a key typed before the engine's block blocks + 1.
+// A machine, its runtime and an engine; a key typed before the engine's block blocks + 1.
 class EngineOnMachine {
 public:
     explicit EngineOnMachine(int threads, LaneKernel lanes = VectorLaneKernel())
@@ -101,15 +101,15 @@ public:
     {
         polls = 0;
         keyAtPoll = blocks == kComplete ? -1 : blocks + 1;
-        RenderPicture(platform, *engine, view, limit);
+        RenderPicture(runtime, *engine, view, limit);
         if (blocks != kComplete) {
-            EXPECT_TRUE(KeyWaiting(platform)) << "the key is left waiting";
+            EXPECT_TRUE(KeyWaiting(runtime)) << "the key is left waiting";
             FlushTypeAhead(*machine);
         }
     }
 
     std::unique_ptr<Machine> machine = std::make_unique<Machine>();
-    Platform platform{*machine};
+    Runtime runtime{*machine};
     SampleEngineOwner engine;
     int polls = 0;
     int keyAtPoll = -1;
@@ -225,8 +225,8 @@ TEST(EngineAgainstEscapeCount, DefaultViewAtLimit100)
     EngineOnMachine run(4);
     run.Render(view, 100, kComplete);
     auto expected = std::make_unique<Machine>();
-    Platform platform{*expected};
-    RenderPictureStraightforward(platform, view, 100);
+    Runtime runtime{*expected};
+    RenderPictureStraightforward(runtime, view, 100);
     ExpectSameWindow(run.machine->graphics, expected->graphics);
 }
 
@@ -341,11 +341,11 @@ TEST(EngineThreads, DrawsWithTheWorkersThatStarted)
         SCOPED_TRACE(std::to_string(started) + " of 7 workers started");
         startable = started;
         auto machine = std::make_unique<Machine>();
-        Platform platform{*machine};
+        Runtime runtime{*machine};
         const SampleEngineOwner engine = StartSampleEngine(8, VectorLaneKernel(), refuseAfter);
         EXPECT_EQ(CountingThreads(*engine), started + 1);
         AlwaysWakeWorkers(*engine);
-        RenderPicture(platform, *engine, view, 600);
+        RenderPicture(runtime, *engine, view, 600);
         ExpectSameWindow(machine->graphics, *expected);
     }
 }

@@ -15,7 +15,7 @@
 
 #include "core/view.h"
 #include "engine/sample_engine.h"
-#include "platform/platform.h"
+#include "runtime/runtime.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ TEST(EngineWait, HundredsOfShortPicturesOnTwoThreadsNeverHang)
 {
     const Watchdog watchdog{"EngineWait"};
     auto machine = std::make_unique<Machine>();
-    Platform platform{*machine};
+    Runtime runtime{*machine};
     const SampleEngineOwner engine = StartSampleEngine(2);
     AlwaysWakeWorkers(*engine);
     ViewState view;
@@ -67,7 +67,7 @@ TEST(EngineWait, HundredsOfShortPicturesOnTwoThreadsNeverHang)
     // A new limit is a new scale for the count cache, so every picture counts all its samples; the
     // limits stay low, so each sample is short and the renderer meets the workers' claims often.
     for (int picture = 0; picture < kPictures; ++picture)
-        RenderPicture(platform, *engine, view, static_cast<int16_t>(2 + picture % 100));
+        RenderPicture(runtime, *engine, view, static_cast<int16_t>(2 + picture % 100));
     EXPECT_GT(SamplesCounted(*engine), kPictures * 30000);
 }
 

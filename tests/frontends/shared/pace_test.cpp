@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "core/view.h"
-#include "frontends/shared/pace_choice.h"
-#include "frontends/shared/scripted_keyboard.h"
+#include "frontends/scripts/scripted_keyboard.h"
+#include "frontends/session/pace_choice.h"
 #include "tests/support/x87_extended.h"
 
 namespace {

@@ -10,8 +10,8 @@
 
 #include "core/escape_count.h"
 #include "core/view.h"
-#include "frontends/shared/movie.h"
-#include "frontends/shared/scripted_keyboard.h"
+#include "frontends/captures/movie.h"
+#include "frontends/scripts/scripted_keyboard.h"
 #include "picture/blocks.h"
 #include "tests/support/gif_frames.h"
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "app/program.h"
-#include "frontends/shared/key_record.h"
-#include "frontends/shared/key_script.h"
-#include "frontends/shared/scripted_keyboard.h"
+#include "frontends/scripts/key_record.h"
+#include "frontends/scripts/key_script.h"
+#include "frontends/scripts/scripted_keyboard.h"
 
 namespace {
 

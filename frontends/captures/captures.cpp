@@ -1,0 +1,91 @@
+#include "frontends/captures/captures.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <utility>
+#include <vector>
+
+#include "frontends/captures/png_file.h"
+#include "frontends/pc/monitor.h"
+#include "frontends/system/numbered_files.h"
+#include "frontends/system/whole_file.h"
+
+namespace {
+
+constexpr std::string_view kPrefix = "mandel48-";
+
+// The next mandel48-NNNN with the extension (".png" or ".gif") after the highest there and after this
+// session's last, without its extension; nothing, with a line on standard error, when the folder
+// cannot be read.
+std::optional<std::string> NextFreeStem(const Captures& captures, int& number, std::string_view extension)
+{
+    const std::string directory = captures.folder && !captures.folder->empty() ? *captures.folder : ".";
+    NextNumber next = NumberAfterHighest(directory, kPrefix, extension);
+    if (next.failure) {
+        std::fprintf(stderr, "mandel48: cannot save a %s in %s: %s\n", extension == ".gif" ? "movie" : "screenshot",
+                     directory.c_str(), next.failure->c_str());
+        return std::nullopt;
+    }
+    number = std::max(number, next.number);
+    return (std::filesystem::path{directory} / NumberedName(kPrefix, number++, "")).string();
+}
+
+void ReportWritten(const std::string& path, const std::optional<std::string>& failure)
+{
+    if (!failure)
+        std::fprintf(stderr, "mandel48: saved %s\n", path.c_str());
+    else
+        std::fprintf(stderr, "mandel48: cannot write %s: %s\n", path.c_str(), failure->c_str());
+}
+
+}  // namespace
+
+void SaveScreenshot(const Machine& machine, Captures& captures)
+{
+    const std::optional<std::string> chosen = NextFreeStem(captures, captures.nextShot, ".png");
+    if (!chosen)
+        return;
+    const std::string& stem = *chosen;
+    const std::string path = stem + ".png";
+    if (!InGraphicsMode(machine)) {
+        std::vector<uint8_t> rgb(kTextScreenBytes);
+        DrawTextScreen(machine, {false, true}, rgb);
+        ReportWritten(path, WriteRgbPng(path, kTextScreenWidth, kTextScreenHeight, rgb.data()).failure);
+        return;
+    }
+    ReportWritten(path, WritePicturePng(path, machine.graphics).failure);
+    if (captures.blownUpShots) {
+        const std::string copy = stem + "-5x6.png";
+        ReportWritten(copy, WritePicturePng(copy, machine.graphics, kMonitorBlock).failure);
+    }
+}
+
+std::string StartOrStopMovie(Captures& captures, const Machine& machine, uint64_t nowMs)
+{
+    if (!captures.movie) {
+        const std::optional<std::string> stem = NextFreeStem(captures, captures.nextMovie, ".gif");
+        if (!stem)
+            return "mandel48";
+        captures.moviePath = *stem + ".gif";
+        captures.movie = StartMovie();
+        RecordMovieFrame(captures, machine, nowMs);
+        std::fprintf(stderr, "mandel48: recording %s\n", captures.moviePath.c_str());
+        return "mandel48: recording " + captures.moviePath;
+    }
+    Movie movie = std::move(*captures.movie);
+    captures.movie.reset();
+    std::optional<std::string> failure = movie.failure;
+    if (std::optional<std::vector<uint8_t>> bytes = FinishMovie(movie, nowMs))
+        failure = WriteWholeFile(captures.moviePath, *bytes);
+    else if (!failure)
+        failure = "no picture was shown while it recorded";
+    ReportWritten(captures.moviePath, failure);
+    return "mandel48";
+}
+
+void RecordMovieFrame(Captures& captures, const Machine& display, uint64_t nowMs)
+{
+    if (captures.movie && InGraphicsMode(display))
+        AddMovieFrame(*captures.movie, display.graphics, nowMs);
+}

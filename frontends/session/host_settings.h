@@ -1,0 +1,44 @@
+#pragma once
+
+// What every front-end does to put the emulated PC on this computer: the program sees this process's
+// environment and writes its standard output to this process's standard output. The front-ends' own
+// settings are read here too, and nowhere else, and handed to the program and the window: one table
+// (host_settings.cpp) holds each setting's name, the values it accepts and how it is taken, so that a
+// new setting is a row there, a field here, and the lines of README and the manual pages that
+// dist_documented_tables asks for.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/lanes.h"
+#include "frontends/pc/screen_shape.h"
+#include "machine/machine.h"
+
+void ConnectToHost(Machine& machine);
+
+inline constexpr int kMostThreads = 256;
+
+struct HostSettings {
+    int threads = 1;                    // MANDEL48_THREADS: 1 to kMostThreads, else one per core
+    ScreenShape shape = kMonitorShape;  // MANDEL48_ASPECT: "4:3" or "square"
+    std::optional<std::string> shots;   // MANDEL48_SHOTS: where the window's screenshots go
+    bool videoDriverChosen = false;     // SDL_VIDEODRIVER is set: the user chose SDL's driver
+    bool bell = true;                   // MANDEL48_BELL: "on" or "off"
+    std::optional<std::string> record;  // MANDEL48_RECORD: the file the window writes its keys to
+    bool sharp = true;                  // MANDEL48_SCALE: "sharp" or "nearest" (whole factors only, then nearest)
+    bool blownUpShots = false;          // MANDEL48_SHOT_SCALE: "1" or "5x6" (a 1600 by 1200 copy beside each shot)
+    std::optional<LaneKernel> lanes;    // MANDEL48_LANES: "auto" (unset), "avx512", "avx2" or "none"
+    PaceCosts pace{};                   // MANDEL48_PACE: fast, a model's name or iterations per second
+    std::string paceName = "fast";
+};
+
+// Reads the settings from this process's environment. A value out of range gets one line on standard
+// error, after the program's name, saying what is accepted and what is used instead.
+HostSettings ReadHostSettings(std::string_view programName);
+
+// One line on standard error when fewer threads count than the settings asked for.
+void SayCountingThreads(std::string_view programName, int asked, int counting);
+
+// The thread count a MANDEL48_THREADS value asks for, or nothing when it is not a number in range.
+std::optional<int> ThreadsNamed(std::string_view value);

@@ -1,0 +1,32 @@
+// windows.h first: the other system headers build on it.
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+#include <shellapi.h>
+
+#include "frontends/system/host_process.h"
+
+std::vector<std::string> StartHostProcess(int argc, char** argv)
+{
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    // The narrow argv is in the ANSI code page and loses what it cannot show: ask for the wide line.
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide == nullptr)
+        return {argv, argv + argc};  // out of memory: the narrow line is what there is
+    std::vector<std::string> arguments;
+    arguments.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        arguments.push_back(Utf8OfPath(std::filesystem::path{wide[i]}));
+    LocalFree(wide);
+    return arguments;
+}
+
+std::FILE* OpenFile(const std::string& path, const char* mode)
+{
+    const std::string modeText{mode};
+    return _wfopen(PathOfUtf8(path).c_str(), std::wstring(modeText.begin(), modeText.end()).c_str());
+}
