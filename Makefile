@@ -45,7 +45,7 @@ install: build
 	  mv $(BUILD)/installed-files.txt.tmp $(BUILD)/installed-files.txt
 
 uninstall:
-	@DESTDIR="$(DESTDIR)" cmake -DMANIFEST=$(BUILD)/installed-files.txt -P dist/uninstall.cmake
+	@DESTDIR="$(DESTDIR)" cmake -DMANIFEST=$(BUILD)/installed-files.txt -P dist/debian/uninstall.cmake
 
 # The Debian package $(BUILD)/mandel48_<version>_<arch>.deb.
 package: build

@@ -20,14 +20,14 @@ cp "$build/install_manifest.txt" "$work/manifest"
 installed="$root$prefix"
 
 # Shared with the package test: the layout under a prefix.
-source "$source/tests/dist/layout.sh"
+source "$source/tests/dist/debian/layout.sh"
 check_layout "$installed"
 
 [ "$(grep -c "" "$work/manifest")" -eq "$(find "$root" -type f | wc -l)" ] ||
     fail "the manifest does not list every installed file: $(cat "$work/manifest")"
 grep -q "^$prefix/bin/mandel48\$" "$work/manifest" || fail "the manifest lacks the viewer's path under the prefix"
 
-DESTDIR="$root" cmake -DMANIFEST="$work/manifest" -P "$source/dist/uninstall.cmake" >"$work/log" 2>&1 ||
+DESTDIR="$root" cmake -DMANIFEST="$work/manifest" -P "$source/dist/debian/uninstall.cmake" >"$work/log" 2>&1 ||
     fail "uninstall: $(cat "$work/log")"
 left=$(find "$root" -type f -o -type d -name mandel48)
 [ -z "$left" ] || fail "uninstall left files: $left"

@@ -17,7 +17,7 @@ deb="$work/out/mandel48_${version}_$arch.deb"
 [ -f "$deb" ] || { fail "no $(basename "$deb"): $(ls "$work/out")"; exit 1; }
 
 dpkg -x "$deb" "$work/root"
-source "$source/tests/dist/layout.sh"
+source "$source/tests/dist/debian/layout.sh"
 check_layout "$work/root/usr"
 
 field() { dpkg-deb -f "$deb" "$1"; }

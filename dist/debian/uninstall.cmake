@@ -1,7 +1,7 @@
 # `make uninstall`: removes the files that `make install` recorded in its manifest, under the same
 # DESTDIR, and the project's own directory of notices once empty. Shared directories (bin, the icon
 # theme) stay.
-#   DESTDIR=... cmake -DMANIFEST=build/installed-files.txt -P dist/uninstall.cmake
+#   DESTDIR=... cmake -DMANIFEST=build/installed-files.txt -P dist/debian/uninstall.cmake
 if(NOT EXISTS "${MANIFEST}")
   message(FATAL_ERROR "No record of an installation: ${MANIFEST} is missing (make install writes it)")
 endif()
