@@ -42,8 +42,8 @@ struct OrderCursor {
 }  // namespace
 
 struct SampleEngine {
-    std::vector<int32_t> order;  // every sample once, in the order the renderer first takes it
-    LaneKernel lanes = nullptr;  // the vector kernel, where the processor has one
+    std::vector<int32_t> order;       // every sample once, in the order the renderer first takes it
+    LaneKernel laneKernel = nullptr;  // the vector kernel, where the processor has one
     int16_t iterationLimit = 1;
     SampleTable table;
     CountCache cache;
@@ -51,7 +51,7 @@ struct SampleEngine {
     // The picture begun: its table is set up at its first sample (a picture a key stops before its
     // first block, as a key held down does, costs nothing), and kept to the wall clock or not.
     ViewState view{};
-    bool setUp = false;
+    bool tableIsSetUp = false;
     bool paced = false;
 
     alignas(64) std::atomic<int32_t> next{0};   // the first position of toCount no one has taken yet
@@ -61,7 +61,7 @@ struct SampleEngine {
 
     // The renderer's own: its lanes and share of the order, kept through a picture, and what it knows
     // of the picture's work.
-    alignas(64) LaneSet rendererLanes{};
+    alignas(64) LaneSet rendererLaneSet{};
     OrderCursor rendererCursor;
     bool workersAwake = false;
     int64_t expectedWork = 0;
@@ -196,7 +196,7 @@ void CountOnWorkerLanes(SampleEngine& engine, ThreadFigures& own)
         [](void* context) { return static_cast<WorkerRun*>(context)->engine.stop.load(std::memory_order_acquire); }};
     LaneSet lanes{};
     LaneTally tally;
-    engine.lanes(lanes, source, engine.iterationLimit, tally);
+    engine.laneKernel(lanes, source, engine.iterationLimit, tally);
     own.iterations += tally.iterations;
 }
 
@@ -249,7 +249,7 @@ void RunWorker(SampleEngine& engine, ThreadFigures& own)
             ++engine.busy;
         }
         do {
-            if (engine.lanes != nullptr) {
+            if (engine.laneKernel != nullptr) {
                 CountOnWorkerLanes(engine, own);
             } else {
                 OrderCursor cursor;
@@ -315,7 +315,7 @@ void CountOnRendererLanes(SampleEngine& engine, int index, bool pending, bool ta
                             },
                             AwaitedIsPublished};
     LaneTally tally;
-    engine.lanes(engine.rendererLanes, source, engine.iterationLimit, tally);
+    engine.laneKernel(engine.rendererLaneSet, source, engine.iterationLimit, tally);
     engine.figures[0].iterations += tally.iterations;
 }
 
@@ -333,7 +333,7 @@ bool LeftToWorkers(const SampleEngine& engine)
 bool OnRendererLanes(const SampleEngine& engine, int index)
 {
     for (int lane = 0; lane < kLanes; ++lane)
-        if (engine.rendererLanes.busy[lane] && engine.rendererLanes.id[lane] == index)
+        if (engine.rendererLaneSet.busy[lane] && engine.rendererLaneSet.id[lane] == index)
             return true;
     return false;
 }
@@ -351,7 +351,7 @@ int32_t CountOrAwait(SampleEngine& engine, int index, int32_t state)
         NoteClaimed(own);
     WakeWorkersIfWorthIt(engine);
     const bool leftToWorkers = LeftToWorkers(engine);
-    if (engine.lanes != nullptr && (!leftToWorkers || claimed || OnRendererLanes(engine, index)))
+    if (engine.laneKernel != nullptr && (!leftToWorkers || claimed || OnRendererLanes(engine, index)))
         CountOnRendererLanes(engine, index, claimed, !leftToWorkers);
     else if (claimed)
         CountInScalar(engine, own, PointOfSample(engine.table, index));
@@ -387,11 +387,11 @@ void HoldWorkersNear(SampleEngine& engine)
 // The picture's table, with no worker at work (none is woken before its first sample).
 void SetUpIfNeeded(SampleEngine& engine)
 {
-    if (engine.setUp)
+    if (engine.tableIsSetUp)
         return;
-    engine.setUp = true;
+    engine.tableIsSetUp = true;
     SetUpPicture(engine.table, engine.cache, engine.order, engine.view, engine.iterationLimit);
-    engine.rendererLanes = LaneSet{};  // what they held belongs to an earlier picture
+    engine.rendererLaneSet = LaneSet{};  // what they held belongs to an earlier picture
     engine.rendererCursor = OrderCursor{};
     engine.next.store(0, std::memory_order_relaxed);
     engine.horizon.store(kNoHorizon, std::memory_order_relaxed);
@@ -405,7 +405,47 @@ void SetUpIfNeeded(SampleEngine& engine)
         HoldWorkersNear(engine);
 }
 
-// Stops the workers when the picture ends, however it ends.
+// A picture's start, once the last one's workers have stopped; its table is set up at its first sample.
+void BeginPicture(SampleEngine& engine, const ViewState& view, int16_t iterationLimit)
+{
+    std::unique_lock guard{engine.lock};
+    engine.idle.wait(guard, [&] { return engine.busy == 0; });
+    ++engine.pictures;
+    engine.view = view;
+    engine.iterationLimit = iterationLimit;
+    engine.tableIsSetUp = false;
+    engine.paced = false;
+    engine.stop.store(false, std::memory_order_relaxed);
+    engine.workersAwake = false;
+}
+
+// A picture's end: stops the workers, returns once every one has stopped, and keeps what it counted.
+void EndPicture(SampleEngine& engine)
+{
+    engine.stop.store(true, std::memory_order_release);
+    std::unique_lock guard{engine.lock};
+    // The workers the horizon holds back; the resting ones sleep on (waking them all for nothing
+    // after every picture cost more than a cheap picture).
+    if (engine.heldBack > 0)
+        engine.wake.notify_all();
+    engine.idle.wait(guard, [&] { return engine.busy == 0; });
+    if (!engine.tableIsSetUp)
+        return;  // it took no sample
+    StoreCountedSamples(engine.table, engine.cache);
+    int64_t iterations = 0;
+    for (ThreadFigures& figures : engine.figures) {
+        iterations += figures.iterations;
+        figures.iterations = 0;
+    }
+    const int64_t counted = SamplesCounted(engine) - engine.countedAtStart;
+    engine.countedAtStart += counted;
+    if (counted > 0) {
+        engine.iterationsPerSample = static_cast<double>(iterations) / static_cast<double>(counted);
+        engine.iterationsLimitSeen = engine.iterationLimit;
+    }
+}
+
+// Ends the picture however RenderPicture leaves it.
 struct PictureEnd {
     SampleEngine& engine;
     ~PictureEnd() { EndPicture(engine); }
@@ -426,14 +466,14 @@ void SampleEngineEnd::operator()(SampleEngine* engine) const
     delete engine;
 }
 
-SampleEngineOwner StartSampleEngine(int threads, LaneKernel lanes, StartThread start)
+SampleEngineOwner StartSampleEngine(int threads, LaneKernel laneKernel, StartThread start)
 {
     SampleEngineOwner owner{new SampleEngine};
     SampleEngine& engine = *owner;
     engine.order = SampleOrder();
     AllocateCountCache(engine.cache);
     AllocateSampleTable(engine.table);
-    engine.lanes = lanes;
+    engine.laneKernel = laneKernel;
     engine.figures = std::vector<ThreadFigures>(static_cast<size_t>(std::max(threads, 1)));
     engine.workers.reserve(engine.figures.size() - 1);
     for (size_t worker = 1; worker < engine.figures.size(); ++worker) {
@@ -457,50 +497,6 @@ int64_t SamplesCounted(const SampleEngine& engine)
     for (const ThreadFigures& figures : engine.figures)
         counted += figures.counted.load(std::memory_order_relaxed);
     return counted;
-}
-
-void BeginPicture(SampleEngine& engine, const ViewState& view, int16_t iterationLimit)
-{
-    std::unique_lock guard{engine.lock};
-    engine.idle.wait(guard, [&] { return engine.busy == 0; });
-    ++engine.pictures;
-    engine.view = view;
-    engine.iterationLimit = iterationLimit;
-    engine.setUp = false;
-    engine.paced = false;
-    engine.stop.store(false, std::memory_order_relaxed);
-    engine.workersAwake = false;
-}
-
-int16_t TakeSample(SampleEngine& engine, int16_t x, int16_t y)
-{
-    SetUpIfNeeded(engine);
-    return TakeSampleAt(engine, SampleIndex(x, y));
-}
-
-void EndPicture(SampleEngine& engine)
-{
-    engine.stop.store(true, std::memory_order_release);
-    std::unique_lock guard{engine.lock};
-    // The workers the horizon holds back; the resting ones sleep on (waking them all for nothing
-    // after every picture cost more than a cheap picture).
-    if (engine.heldBack > 0)
-        engine.wake.notify_all();
-    engine.idle.wait(guard, [&] { return engine.busy == 0; });
-    if (!engine.setUp)
-        return;  // it took no sample
-    StoreCountedSamples(engine.table, engine.cache);
-    int64_t iterations = 0;
-    for (ThreadFigures& figures : engine.figures) {
-        iterations += figures.iterations;
-        figures.iterations = 0;
-    }
-    const int64_t counted = SamplesCounted(engine) - engine.countedAtStart;
-    engine.countedAtStart += counted;
-    if (counted > 0) {
-        engine.iterationsPerSample = static_cast<double>(iterations) / static_cast<double>(counted);
-        engine.iterationsLimitSeen = engine.iterationLimit;
-    }
 }
 
 void RenderPicture(Runtime& runtime, SampleEngine& engine, const ViewState& view, int16_t iterationLimit)

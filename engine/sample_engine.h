@@ -33,7 +33,8 @@ using StartThread = std::thread (*)(std::function<void()> work);
 // to none); with none the renderer counts every sample itself. With a vector kernel (by default the
 // one this processor runs), the workers and the renderer count on its lanes (the renderer on lanes it
 // keeps filled with the samples it takes next); otherwise (nullptr) a sample is counted alone.
-SampleEngineOwner StartSampleEngine(int threads, LaneKernel lanes = VectorLaneKernel(), StartThread start = nullptr);
+SampleEngineOwner StartSampleEngine(int threads, LaneKernel laneKernel = VectorLaneKernel(),
+                                    StartThread start = nullptr);
 
 // The threads that count: the renderer and the workers that started.
 int CountingThreads(const SampleEngine& engine);
@@ -46,13 +47,6 @@ void AlwaysWakeWorkers(SampleEngine& engine);
 // sample whose iteration overflowed ends the program with run-time error 205 when the walk reaches
 // it. Kept to the wall clock, the workers count only a little ahead of the renderer.
 void RenderPicture(Runtime& runtime, SampleEngine& engine, const ViewState& view, int16_t iterationLimit);
-
-// The pieces of RenderPicture, for tests and benchmarks: a picture's start, the renderer's take of
-// one sample (the workers begin at the first it must count), and the picture's end (returns once
-// every worker has stopped).
-void BeginPicture(SampleEngine& engine, const ViewState& view, int16_t iterationLimit);
-int16_t TakeSample(SampleEngine& engine, int16_t x, int16_t y);  // the sample's iterations
-void EndPicture(SampleEngine& engine);
 
 // Samples whose iteration began (not found in the cache) over the run.
 int64_t SamplesCounted(const SampleEngine& engine);

@@ -205,6 +205,7 @@ void SetPace(Machine& machine, const PaceCosts& costs);  // at any moment, from 
 PaceCosts CurrentPace(const Machine& machine);
 bool IsPaced(const Machine& machine);  // not the fast pace: one load, for the drawing's every block
 int64_t ClockPicoseconds(const Machine& machine);
+inline constexpr int64_t kPicosecondsPerMillisecond = 1'000'000'000;
 void AdvanceClock(Machine& machine, int64_t picoseconds);  // the program's side
 void SetClock(Machine& machine, int64_t picoseconds);      // a front-end moving time on, on the program's thread
 // Where the program cannot wait on its thread (a browser's only thread), programWaits false leaves

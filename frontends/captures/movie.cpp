@@ -237,8 +237,6 @@ std::optional<uint64_t> MovieIntervalNamed(std::string_view text)
 
 namespace {
 
-constexpr int64_t kPicosecondsPerMillisecond = 1'000'000'000;
-
 uint64_t ClockMilliseconds(const Machine& machine)
 {
     return static_cast<uint64_t>(ClockPicoseconds(machine) / kPicosecondsPerMillisecond);

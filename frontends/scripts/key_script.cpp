@@ -280,19 +280,6 @@ ParsedScript ParseKeyScript(std::string_view script)
     return parser.Run();
 }
 
-std::string MillisecondsText(int64_t picoseconds)
-{
-    constexpr int kFractionDigits = 9;
-    std::string text = std::to_string(picoseconds / kPicosecondsPerMillisecond);
-    std::string fraction = std::to_string(picoseconds % kPicosecondsPerMillisecond);
-    fraction.insert(0, kFractionDigits - fraction.size(), '0');
-    while (!fraction.empty() && fraction.back() == '0')
-        fraction.pop_back();
-    if (!fraction.empty())
-        text += "." + fraction;
-    return text;
-}
-
 std::optional<std::string> ScriptKeyText(const ScriptKey& key)
 {
     if (IsClockEntry(key))

@@ -25,15 +25,10 @@ struct ScriptKey {
 inline constexpr KeyEntry kClockEntry{0xFF, 0xFF};
 constexpr bool IsClockEntry(const ScriptKey& key) { return key.key == kClockEntry && !key.ctrlBreak; }
 constexpr ScriptKey ClockEntryAt(uint32_t milliseconds) { return {kClockEntry, false, milliseconds}; }
-inline constexpr int64_t kPicosecondsPerMillisecond = 1'000'000'000;
 constexpr int64_t ClockEntryPicoseconds(const ScriptKey& entry)
 {
     return int64_t{entry.afterBlocks.value_or(0)} * kPicosecondsPerMillisecond;
 }
-
-// Milliseconds of the machine's clock as a timeline writes them: whole ones without a point, else as
-// few decimals as the value needs (down to the picosecond).
-std::string MillisecondsText(int64_t picoseconds);
 
 struct ScriptError {
     size_t position;  // 1-based, in characters of the script

@@ -125,6 +125,21 @@ void BeforeKeyboardCall(void* context, KeyboardCall call)
         OnProgramWaits(script, moment, call);
 }
 
+// Milliseconds of the machine's clock as a timeline writes them: whole ones without a point, else as
+// few decimals as the value needs (down to the picosecond).
+std::string MillisecondsText(int64_t picoseconds)
+{
+    constexpr int kFractionDigits = 9;
+    std::string text = std::to_string(picoseconds / kPicosecondsPerMillisecond);
+    std::string fraction = std::to_string(picoseconds % kPicosecondsPerMillisecond);
+    fraction.insert(0, kFractionDigits - fraction.size(), '0');
+    while (!fraction.empty() && fraction.back() == '0')
+        fraction.pop_back();
+    if (!fraction.empty())
+        text += "." + fraction;
+    return text;
+}
+
 }  // namespace
 
 void FollowScript(ScriptedKeyboard& script)

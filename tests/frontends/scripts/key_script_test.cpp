@@ -204,9 +204,6 @@ TEST(KeyScript, AtTimesTheNextKeyOnTheMachinesClock)
     EXPECT_FALSE(IsClockEntry(parsed.keys[3]));
     EXPECT_FALSE(IsClockEntry(parsed.keys[4]));
     EXPECT_EQ(ParseKeyScript("{at 4294967295}x").keys.size(), 2u);
-    EXPECT_EQ(MillisecondsText(2'500'000'000'000), "2500");
-    EXPECT_EQ(MillisecondsText(12'500'000'000), "12.5");
-    EXPECT_EQ(MillisecondsText(1), "0.000000001");
 }
 
 // A long script's keys take the room they need and no more.

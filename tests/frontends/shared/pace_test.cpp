@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/view.h"
@@ -310,6 +311,18 @@ TEST(TimelineText, HeaderAndOneLinePerPicture)
               "picture\tstart_ms\tend_ms\tended\tpass\tblocks\n"
               "1\t23.69136\t2510709.24\tstopped\t6\t1323\n"
               "2\t2510709.24\t2510709.24\tfinished\t1\t73596\n");
+}
+
+// Whole milliseconds without a point, else as few decimals as the time needs, down to the picosecond.
+TEST(TimelineText, MillisecondsWithTheDecimalsTheyNeed)
+{
+    const std::pair<int64_t, std::string> cases[] = {
+        {2'500'000'000'000, "2500"}, {12'500'000'000, "12.5"}, {1, "0.000000001"}, {0, "0"}};
+    for (const auto& [picoseconds, text] : cases) {
+        EXPECT_EQ(TimelineText({{1, picoseconds, picoseconds, true, 1, 0}}),
+                  "picture\tstart_ms\tend_ms\tended\tpass\tblocks\n1\t" + text + '\t' + text + "\tfinished\t1\t0\n")
+            << picoseconds;
+    }
 }
 
 }  // namespace
