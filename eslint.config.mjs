@@ -15,9 +15,9 @@ export default [
     },
   },
   {
-    files: ['frontends/web/page.js'],
-    languageOptions: { sourceType: 'script', globals: { ...globals.browser } },
-    rules: { 'no-implicit-globals': 'error' },  // it shares the page's global scope with the program's build
+    files: ['frontends/web/*.js'],
+    ignores: ['frontends/web/service-worker.js'],
+    languageOptions: { sourceType: 'module', globals: { ...globals.browser } },
   },
   {
     files: ['frontends/web/service-worker.js'],

@@ -1,7 +1,8 @@
 // Makes the folder a static host serves from what the three program builds and the page's own files left
 // in one folder: every file but index.html and the service worker named after its content's hash (so
-// that hosts may cache them for good), the icons and the web app manifest, the names index.html loads,
-// the service worker told which files make this build, and a .br and a .gz beside each file worth it.
+// that hosts may cache them for good), the page's modules joined into one script, the icons and the web
+// app manifest, the names index.html loads, the service worker told which files make this build, and a
+// .br and a .gz beside each file worth it.
 //   node frontends/web/pack.mjs FROM TO ICONS
 // ICONS is the native build's hicolor folder (NxN/apps/mandel48.png). TO is replaced whole.
 import { createHash } from 'node:crypto';
@@ -17,7 +18,8 @@ if (!icons) {
 
 const PROGRAM_FILES = ['mandel48-threads.js', 'mandel48-threads.wasm', 'mandel48-threads.worker.js', 'mandel48-single.js',
   'mandel48-single.wasm', 'mandel48-scalar.js', 'mandel48-scalar.wasm'];
-const PAGE_FILES = ['page.js', 'style.css'];
+const PAGE_SCRIPT = 'page.js';  // the page's modules, from this one on (joinedModules)
+const PAGE_FILES = [PAGE_SCRIPT, 'style.css'];
 const ICON_SIZES = [32, 128, 256];
 const COMPRESSED = new Set(['.html', '.js', '.css', '.wasm', '.webmanifest', '.json']);
 
@@ -26,6 +28,53 @@ const hashedName = (name, bytes) => {
   const extension = name.endsWith('.worker.js') ? '.worker.js' : extname(name);
   return `${name.slice(0, -extension.length)}.${hashOf(bytes)}${extension}`;
 };
+
+// The page's modules (page.js and what it imports) joined into one script, so that a first visit asks
+// for one file, not one a module: each module in the order its imports need, in a function of its own
+// that returns what it exports. The modules keep to the forms read here, each on a line of its own:
+// `import { a, b } from './name.js';` and `export function|async function|const name`.
+const IMPORT = /^import \{([\w\s,]+)\} from '\.\/(\w+)\.js';$/;
+const EXPORT = /^export (?:async function|function|const) (\w+)/;
+function joinedModules(folder, entry) {
+  const modules = new Map();  // name → { imports: [[names, from]], exports: [names], body }
+  const open = new Set();
+  const visit = (name, by) => {
+    if (modules.has(name)) return;
+    if (open.has(name)) throw new Error(`the page's modules import each other in a circle: ${name}.js and ${by}.js`);
+    open.add(name);
+    const module = { imports: [], exports: [], body: [] };
+    for (const line of readFileSync(join(folder, `${name}.js`), 'utf8').split('\n')) {
+      const imported = IMPORT.exec(line);
+      const exported = EXPORT.exec(line);
+      if (imported) {
+        module.imports.push([imported[1].split(',').map((word) => word.trim()), imported[2]]);
+      } else if (exported) {
+        module.exports.push(exported[1]);
+        module.body.push(line.slice('export '.length));
+      } else if (/^(import|export)\b/.test(line)) {
+        throw new Error(`${name}.js: an import or export of a form pack.mjs does not read: ${line}`);
+      } else {
+        module.body.push(line);
+      }
+    }
+    for (const [, from] of module.imports) visit(from, name);
+    for (const [names, from] of module.imports) {
+      const missing = names.filter((word) => !modules.get(from).exports.includes(word));
+      if (missing.length) throw new Error(`${name}.js imports ${missing.join(', ')}, which ${from}.js does not export`);
+    }
+    open.delete(name);
+    modules.set(name, module);
+  };
+  visit(entry.replace(/\.js$/, ''), entry);
+  const joined = [...modules].map(([name, { imports, exports, body }]) => [
+    `const module_${name} = (() => {`,
+    ...imports.map(([names, from]) => `const { ${names.join(', ')} } = module_${from};`),
+    ...body,
+    `return { ${exports.join(', ')} };`,
+    '})();',
+  ].join('\n'));
+  return Buffer.from(`${joined.join('\n')}\n`);
+}
 
 const staging = `${to}.new`;
 rmSync(staging, { recursive: true, force: true });
@@ -42,8 +91,11 @@ const put = (name, bytes) => {
 
 for (const name of [...PROGRAM_FILES, ...PAGE_FILES]) {
   const file = join(from, name);
-  if (existsSync(file)) put(name, readFileSync(file));
-  else if (PAGE_FILES.includes(name)) throw new Error(`${file} is missing`);
+  if (!existsSync(file)) {
+    if (PAGE_FILES.includes(name)) throw new Error(`${file} is missing`);
+  } else {
+    put(name, name === PAGE_SCRIPT ? joinedModules(from, name) : readFileSync(file));
+  }
 }
 for (const size of ICON_SIZES) put(`icon-${size}.png`, readFileSync(join(icons, `${size}x${size}`, 'apps', 'mandel48.png')));
 
@@ -77,7 +129,7 @@ writeFileSync(join(staging, 'index.html'), page);
 
 // The service worker keeps these, all or none, under the version's name: what a page it serves loads
 // (being cross-origin isolated, the threaded build). The rest it keeps once a page asks for it.
-const kept = ['./', ...['page.js', 'style.css', 'icon-32.png', 'mandel48-threads.js', 'mandel48-threads.wasm',
+const kept = ['./', ...[...PAGE_FILES, 'icon-32.png', 'mandel48-threads.js', 'mandel48-threads.wasm',
   'mandel48-threads.worker.js'].map((name) => names[name])];
 const worker = readFileSync(join(from, 'service-worker.js'), 'utf8');
 writeFileSync(join(staging, 'service-worker.js'), `self.BUILD = ${JSON.stringify({ version, files: kept })};\n${worker}`);

@@ -30,7 +30,7 @@ describe('visits', () => {
   });
   after(() => server?.close());
 
-  test('a first visit to the threaded build costs at most 8 requests and 400 KB; the program comes once', async () => {
+  test('a first visit to the threaded build costs at most 8 requests and 400 KB; the program comes once', async (t) => {
     const context = await browser.newContext();
     try {
       const page = await context.newPage();
@@ -41,6 +41,7 @@ describe('visits', () => {
       const first = [...server.requests];
       const bytes = first.reduce((sum, request) => sum + request.bytes, 0);
       const paths = first.map((request) => request.path);
+      t.diagnostic(`first visit: ${first.length} requests, ${bytes} bytes: ${paths.join(' ')}`);
       assert.equal(await page.evaluate(() => self.mandel48Test.variant), 'threads');
       assert.ok(first.length <= 8, `${first.length} requests: ${paths.join(' ')}`);
       assert.ok(bytes <= 400 * 1024, `${bytes} bytes`);

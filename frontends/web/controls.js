@@ -1,0 +1,139 @@
+// The controls around the PC's screen: the pace selector, Run again, the buttons (save, movie, link,
+// full screen), the strip of keys for a touch screen, and the hint; and the program's start.
+import { savePicture, startOrStopMovie } from './captures.js';
+import { copyLink, setLinkKeys } from './links.js';
+import { say, showEnd } from './live_text.js';
+import { canvas, fitScreen, onPaste, startAudio, toggleFullscreen, typeKey, wake } from './screen.js';
+import { state } from './state.js';
+
+const HINT_SEEN = 'mandel48-hint-seen';
+
+const againButton = document.getElementById('again');
+const strip = document.getElementById('strip');
+const stripToggle = document.getElementById('strip-toggle');
+const hint = document.getElementById('hint');
+const monitor = document.getElementById('monitor');
+const paceSelect = document.getElementById('pace');
+
+// The pace the program draws at from its next block on: true when the program knows the name.
+function setPace(name) {
+  state.wasm.stringToUTF8(name, state.wasm._web_pace_name(), state.shared.keyTextBytes);
+  return state.wasm._web_set_pace() === 1;
+}
+
+// ?pace=NAME|N: a preset's name, fast, or iterations per second.
+export function takePace() {
+  const asked = new URLSearchParams(location.search).get('pace');
+  if (asked === null) return;
+  if (!setPace(asked)) {
+    say(`The pace "${asked}" in the address is not fast, 286, 386, 486 or a number of iterations per second.`);
+    return;
+  }
+  if (![...paceSelect.options].some((option) => option.value === asked)) {
+    paceSelect.add(new Option(`${asked} iterations/s`, asked));
+  }
+  paceSelect.value = asked;
+}
+
+// The selector's pace, in the address too, so that a link to the view carries it.
+function choosePace() {
+  setPace(paceSelect.value);
+  const search = new URLSearchParams(location.search);
+  if (paceSelect.value === 'fast') search.delete('pace');
+  else search.set('pace', paceSelect.value);
+  const query = search.toString();
+  history.replaceState(null, '', `${location.pathname}${query ? `?${query}` : ''}${location.hash}`);
+}
+
+// One thread per core the browser reports, or ?threads=N.
+// A count that is not a whole number is refused on the status line, not read as some other count.
+function threadsWanted() {
+  const asked = new URLSearchParams(location.search).get('threads');
+  const cores = navigator.hardwareConcurrency || 1;
+  if (asked === null) return cores;
+  if (/^[1-9][0-9]{0,3}$/.test(asked)) return Number(asked);
+  say(`?threads=${asked} is not a whole number of threads from 1 up; counting with ${cores}.`);
+  return cores;
+}
+
+export function run() {
+  state.ended = false;
+  againButton.hidden = true;
+  state.wasm.ccall('web_start', null, ['number'], [threadsWanted()], { async: state.variant !== 'threads' });
+  canvas.focus();
+  wake();
+}
+
+// Whatever stops the program's module (memory it cannot have, a fault in its code) ends the session
+// where the user sees it, with Run again.
+export function showAbort(what) {
+  if (state.aborted) return;
+  state.aborted = true;
+  state.ended = true;
+  showEnd(`The program stopped: ${what}.`);
+}
+
+function runAgain() {
+  if (state.aborted) {
+    history.replaceState(null, '', location.pathname + location.search);
+    location.reload();
+    return;
+  }
+  history.replaceState(null, '', location.pathname + location.search);
+  againButton.hidden = true;
+  // The ended program's thread goes a moment after the end: the page waits without blocking.
+  if (!state.wasm._web_program_gone()) {
+    setTimeout(runAgain, 10);
+    return;
+  }
+  setLinkKeys('');
+  say('');
+  run();
+}
+
+function showStrip(shown) {
+  strip.hidden = !shown;
+  stripToggle.setAttribute('aria-pressed', String(shown));
+  fitScreen();
+}
+
+export function showHint() {
+  hint.hidden = localStorage.getItem(HINT_SEEN) !== null;
+}
+
+export function wireControls() {
+  canvas.addEventListener('paste', onPaste);
+  document.addEventListener('visibilitychange', () => {
+    if (!document.hidden) wake();
+  });
+  addEventListener('pointerdown', startAudio);
+  new ResizeObserver(fitScreen).observe(monitor);
+  againButton.addEventListener('click', runAgain);
+  document.getElementById('save').addEventListener('click', savePicture);
+  document.getElementById('movie').addEventListener('click', startOrStopMovie);
+  document.getElementById('link').addEventListener('click', copyLink);
+  document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
+  paceSelect.addEventListener('change', choosePace);
+  paceSelect.addEventListener('keydown', (event) => event.stopPropagation());
+  stripToggle.addEventListener('click', () => showStrip(strip.hidden));
+  for (const button of strip.querySelectorAll('button')) {
+    // The strip's keys keep the keyboard's focus where it was.
+    button.addEventListener('pointerdown', (event) => event.preventDefault());
+    button.addEventListener('click', () => typeKey(button.dataset.code, button.dataset.key, 0));
+  }
+  // A click on the bar leaves the keyboard's focus on the PC's screen; Tab reaches each button.
+  for (const button of document.querySelectorAll('#bar button')) {
+    button.addEventListener('pointerdown', (event) => event.preventDefault());
+  }
+  // In full screen the picture is alone; a tap on it shows the controls, another hides them.
+  monitor.addEventListener('click', () => {
+    if (document.fullscreenElement) document.body.classList.toggle('controls-shown');
+  });
+  document.addEventListener('fullscreenchange', () => document.body.classList.remove('controls-shown'));
+  document.getElementById('hint-close').addEventListener('click', () => {
+    hint.hidden = true;
+    localStorage.setItem(HINT_SEEN, '1');
+    canvas.focus();
+  });
+  showStrip(matchMedia('(pointer: coarse)').matches);
+}
