@@ -7,10 +7,11 @@
 //
 // It serves as a good static host would: validators on every file (ETag, Last-Modified), build files
 // whose names carry their content's hash cached for a year, everything else revalidated on each use,
-// and the .br or .gz the build made beside a file when the browser asks for it.
+// and the .br or .gz the build made beside a file when the browser asks for it. It serves regular
+// files inside its folder only: every symlink resolved and checked, anything but a file refused.
 import { createHash } from 'node:crypto';
-import { readFile, stat } from 'node:fs/promises';
-import { statSync } from 'node:fs';
+import { open, realpath, stat } from 'node:fs/promises';
+import { constants, realpathSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -47,20 +48,51 @@ function acceptedEncodings(header = '') {
   return accepted;
 }
 
-// The file, or the smallest encoding of it the build made and the browser accepts.
-async function chooseBody(file, acceptEncoding) {
+// Where a path leads once every symlink is resolved, when that is inside the folder; else null.
+async function inside(folder, path) {
+  try {
+    const real = await realpath(path);
+    return real.startsWith(folder + sep) ? real : null;
+  } catch {
+    return null;
+  }
+}
+
+// A regular file inside the folder, read whole, with its status; null for anything else. It is opened
+// without blocking and checked once open, so that a FIFO or a device is refused rather than waited on.
+async function readServed(folder, path) {
+  const real = await inside(folder, path);
+  if (real === null) return null;
+  let handle;
+  try {
+    handle = await open(real, constants.O_RDONLY | (constants.O_NONBLOCK ?? 0));
+  } catch {
+    return null;
+  }
+  try {
+    const info = await handle.stat();
+    return info.isFile() ? { body: await handle.readFile(), info } : null;
+  } finally {
+    await handle.close();
+  }
+}
+
+// The file, or the smallest encoding of it the build made and the browser accepts; null when there is
+// no such file to serve.
+async function chooseBody(folder, file, acceptEncoding) {
   const accepted = acceptedEncodings(acceptEncoding);
   for (const [encoding, suffix] of ENCODINGS) {
     if (!accepted.has(encoding)) continue;
-    try {
-      return { body: await readFile(file + suffix), encoding, info: await stat(file + suffix) };
-    } catch {
-      // not made for this file: the next encoding, or the file itself
-    }
+    const served = await readServed(folder, file + suffix);
+    if (served) return { ...served, encoding };
   }
-  const info = await stat(file);
-  if (!info.isFile()) throw new Error('not a file');
-  return { body: await readFile(file), encoding: null, info };
+  const served = await readServed(folder, file);
+  return served && { ...served, encoding: null };
+}
+
+async function isFolder(folder, path) {
+  const real = await inside(folder, path);
+  return real !== null && (await stat(real)).isDirectory();
 }
 
 function isFresh(request, etag, modified) {
@@ -86,14 +118,15 @@ function sendError(response, headers, status, text) {
 export function startServer({ root, port = 8048, isolation = 'headers' }) {
   if (!ISOLATIONS.includes(isolation)) throw new Error(`--isolation is one of ${ISOLATIONS.join(', ')}, not ${isolation}`);
   if (!Number.isInteger(port) || port < 0 || port > 65535) throw new Error('--port needs a whole number from 0 to 65535');
-  const folder = resolve(root);
+  const named = resolve(root);
   let info;
   try {
-    info = statSync(folder);
+    info = statSync(named);
   } catch (error) {
-    throw new Error(`cannot serve ${folder}: ${error.code === 'ENOENT' ? 'no such folder' : error.message}`);
+    throw new Error(`cannot serve ${named}: ${error.code === 'ENOENT' ? 'no such folder' : error.message}`);
   }
-  if (!info.isDirectory()) throw new Error(`cannot serve ${folder}: not a folder`);
+  if (!info.isDirectory()) throw new Error(`cannot serve ${named}: not a folder`);
+  const folder = realpathSync(named);
 
   const server = createServer(async (request, response) => {
     const headers = {};
@@ -106,8 +139,10 @@ export function startServer({ root, port = 8048, isolation = 'headers' }) {
       return;
     }
     let path;
+    let url;
     try {
-      path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+      url = new URL(request.url, 'http://localhost');
+      path = decodeURIComponent(url.pathname);
     } catch {
       sendError(response, headers, 400, 'bad request');
       return;
@@ -121,10 +156,13 @@ export function startServer({ root, port = 8048, isolation = 'headers' }) {
       sendError(response, headers, 404, 'not found');
       return;
     }
-    let chosen;
-    try {
-      chosen = await chooseBody(file, request.headers['accept-encoding']);
-    } catch {
+    if (!path.endsWith('/') && (await isFolder(folder, file))) {
+      const location = `${url.pathname}/${url.search}`;
+      send(response, 301, { ...headers, Location: location, 'Content-Length': 0 });
+      return;
+    }
+    const chosen = await chooseBody(folder, file, request.headers['accept-encoding']);
+    if (!chosen) {
       sendError(response, headers, 404, 'not found');
       return;
     }

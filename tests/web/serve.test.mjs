@@ -2,7 +2,7 @@
 // compressed files, its error responses, and the one line and exit code 2 for a setting it cannot use.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -12,7 +12,9 @@ import { startServer } from '../../frontends/web/serve.mjs';
 
 const serveScript = new URL('../../frontends/web/serve.mjs', import.meta.url).pathname;
 const program = 'console.log("the program");\n'.repeat(20);
-const root = mkdtempSync(join(tmpdir(), 'mandel48-serve-'));
+const outside = mkdtempSync(join(tmpdir(), 'mandel48-serve-'));
+const root = join(outside, 'root');
+mkdirSync(root);
 const files = {
   'index.html': '<!doctype html><title>page</title>\n',
   'program.0123456789.js': program,
@@ -25,6 +27,15 @@ const files = {
 };
 for (const [name, body] of Object.entries(files)) writeFileSync(join(root, name), body);
 mkdirSync(join(root, 'sub'));
+// What a served folder may also hold: links in and out of it, and FIFOs where a file or its compressed
+// copy would be (opened, a FIFO waits for a writer that never comes).
+writeFileSync(join(outside, 'secret.txt'), 'not for the web\n');
+symlinkSync('../secret.txt', join(root, 'out.txt'));
+symlinkSync('files.json', join(root, 'in.json'));
+writeFileSync(join(root, 'piped.0123456789.js'), program);
+for (const name of ['piped.0123456789.js.br', 'piped.0123456789.js.gz', 'fifo.txt']) {
+  assert.equal(spawnSync('mkfifo', [join(root, name)]).status, 0, `mkfifo ${name}`);
+}
 
 const servers = {};
 before(async () => {
@@ -32,7 +43,7 @@ before(async () => {
 });
 after(() => {
   for (const server of Object.values(servers)) server.close();
-  rmSync(root, { recursive: true, force: true });
+  rmSync(outside, { recursive: true, force: true });
 });
 
 const address = (isolation = 'headers') => `http://127.0.0.1:${servers[isolation].address().port}`;
@@ -58,7 +69,12 @@ describe('requests', () => {
     ['the service worker, revalidated each time', 'GET', '/service-worker.js', {}, 200,
       { 'content-type': 'text/javascript; charset=utf-8', 'cache-control': 'no-cache' }, files['service-worker.js']],
     ['a missing file', 'GET', '/nothing.js', {}, 404, { 'content-type': 'text/plain; charset=utf-8' }, 'not found\n'],
-    ['a folder without an index', 'GET', '/sub', {}, 404, { 'content-type': 'text/plain; charset=utf-8' }, 'not found\n'],
+    ['a folder without an index', 'GET', '/sub/', {}, 404, { 'content-type': 'text/plain; charset=utf-8' }, 'not found\n'],
+    ['a folder named without its slash', 'GET', '/sub', {}, 301, { location: '/sub/' }, ''],
+    ['… with its query kept', 'GET', '/sub?x=1', {}, 301, { location: '/sub/?x=1' }, ''],
+    ['a link to a file inside', 'GET', '/in.json', {}, 200, { 'content-type': 'application/json' }, files['files.json']],
+    ['a link out of the folder', 'GET', '/out.txt', {}, 404, { 'content-type': 'text/plain; charset=utf-8' }, 'not found\n'],
+    ['a FIFO', 'GET', '/fifo.txt', {}, 404, { 'content-type': 'text/plain; charset=utf-8' }, 'not found\n'],
     ['outside the root', 'GET', '/..%2f..%2fetc/passwd', {}, 403, { 'content-type': 'text/plain; charset=utf-8' },
       'forbidden\n'],
     ['a path that is not URL-encoded text', 'GET', '/%ff%fe', {}, 400, { 'content-type': 'text/plain; charset=utf-8' },
@@ -74,14 +90,25 @@ describe('requests', () => {
       { 'cross-origin-opener-policy': 'same-origin', 'cross-origin-embedder-policy': 'require-corp' }, 'not found\n'],
   ];
   for (const [what, method, path, headers, status, expected, body] of cases) {
-    test(`${what}: ${method} ${path} → ${status}`, async () => {
-      const response = await fetch(address() + path, { method, headers });
+    test(`${what}: ${method} ${path} → ${status}`, { timeout: 20000 }, async () => {
+      const response = await fetch(address() + path, { method, headers, redirect: 'manual' });
       assert.equal(response.status, status);
       for (const [name, value] of Object.entries(expected)) assert.equal(response.headers.get(name), value, name);
       const text = await response.text();
       if (body !== null) assert.equal(text, body);
     });
   }
+
+  test('FIFOs where the compressed copies would be: the file itself, and every request after answered', { timeout: 20000 }, async () => {
+    const url = `${address()}/piped.0123456789.js`;
+    const answers = await Promise.all(Array.from({ length: 8 }, () => fetch(url, { headers: { 'accept-encoding': 'br, gzip' } })));
+    for (const answer of answers) {
+      assert.equal(answer.status, 200);
+      assert.equal(answer.headers.get('content-encoding'), null);
+      assert.equal(await answer.text(), program);
+    }
+    assert.equal((await fetch(`${address()}/`)).status, 200);
+  });
 
   test('an unchanged file is answered 304 by its ETag or its date, a changed ETag gets the file', async () => {
     const url = `${address()}/program.0123456789.js`;
