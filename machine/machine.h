@@ -22,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -231,14 +232,19 @@ struct PacePreset {
     int64_t cyclesPerSecond;
     PaceCosts cycles;
 };
-extern const std::array<PacePreset, 3> kPacePresets;
+// The one list of the presets (pace.cpp), slowest first: the messages, the viewers' pace key, the
+// page's selector and the tests read it.
+extern const std::span<const PacePreset> kPacePresets;
+inline constexpr std::string_view kFastPace = "fast";
 inline constexpr int64_t kFastestIterationRate = 1'000'000'000;
+// The preset of that name, or nullptr.
+const PacePreset* PacePresetNamed(std::string_view name);
 PaceCosts CostsOfPreset(const PacePreset& preset);
 // A number of iterations per second: the 386 model's costs, scaled so that one iteration takes 1/rate s.
 PaceCosts CostsOfIterationRate(int64_t iterationsPerSecond);
 // "fast", a preset's name or a number from 1 to kFastestIterationRate; nothing for anything else.
 std::optional<PaceCosts> PaceNamed(std::string_view name);
-// The forms PaceNamed accepts, for messages: "fast, 286, 386, 486 or ...".
+// The forms PaceNamed accepts, for messages: fast, each preset's name, then the numbers.
 std::string PaceForms();
 
 // DOS.

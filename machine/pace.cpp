@@ -1,4 +1,4 @@
-// The pace models: what each item of the program's work takes on three period machines, in processor
+// The pace models: what each item of the program's work takes on period machines, in processor
 // cycles, from the instruction sequences and timing tables that docs/PACE.md derives them from.
 
 #include <charconv>
@@ -8,8 +8,6 @@
 namespace {
 
 constexpr int64_t kPicosecondsPerSecond = 1'000'000'000'000;
-
-constexpr std::string_view kFast = "fast";
 
 // cycles / hz seconds in picoseconds, rounded to nearest.
 constexpr int64_t Picoseconds(int64_t cycles, int64_t hz) { return (cycles * kPicosecondsPerSecond + hz / 2) / hz; }
@@ -21,31 +19,47 @@ PaceCosts Scaled(const PaceCosts& cycles, int64_t hz)
             Picoseconds(cycles.character, hz)};
 }
 
-const PacePreset& The386() { return kPacePresets[1]; }
-
-}  // namespace
-
 // iteration, count set-up, pixel store, pair store, key poll, mode switch, character
-const std::array<PacePreset, 3> kPacePresets{{
+constexpr PacePreset kPresets[] = {
     {"286", "80286 at 12 MHz, 80287 at 8 MHz, VGA on the ISA bus", 12'000'000, {6201, 151, 151, 151, 197, 333384, 241}},
     {"386", "80386DX with 80387 at 25 MHz, VGA on the ISA bus", 25'000'000, {2765, 131, 144, 144, 203, 586488, 276}},
     {"486", "80486DX at 33 MHz, VGA on the local bus", 33'000'000, {881, 74, 68, 68, 100, 276794, 181}},
-}};
+};
+
+// The model whose proportions a number of iterations per second takes, by its name: a row added
+// anywhere in the table leaves it the same machine.
+constexpr std::string_view kRateModel = "386";
+
+constexpr const PacePreset* PresetNamed(std::string_view name)
+{
+    for (const PacePreset& preset : kPresets)
+        if (preset.name == name)
+            return &preset;
+    return nullptr;
+}
+
+static_assert(PresetNamed(kRateModel) != nullptr, "the rate's model is a row of the table");
+
+}  // namespace
+
+const std::span<const PacePreset> kPacePresets{kPresets};
+
+const PacePreset* PacePresetNamed(std::string_view name) { return PresetNamed(name); }
 
 PaceCosts CostsOfPreset(const PacePreset& preset) { return Scaled(preset.cycles, preset.cyclesPerSecond); }
 
 PaceCosts CostsOfIterationRate(int64_t iterationsPerSecond)
 {
-    return Scaled(The386().cycles, The386().cycles.iteration * iterationsPerSecond);
+    constexpr const PacePreset& kModel = *PresetNamed(kRateModel);
+    return Scaled(kModel.cycles, kModel.cycles.iteration * iterationsPerSecond);
 }
 
 std::optional<PaceCosts> PaceNamed(std::string_view name)
 {
-    if (name == kFast)
+    if (name == kFastPace)
         return PaceCosts{};
-    for (const PacePreset& preset : kPacePresets)
-        if (name == preset.name)
-            return CostsOfPreset(preset);
+    if (const PacePreset* preset = PresetNamed(name))
+        return CostsOfPreset(*preset);
     int64_t rate = 0;
     const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), rate);
     if (name.empty() || error != std::errc{} || end != name.data() + name.size() || rate < 1 ||
@@ -56,8 +70,8 @@ std::optional<PaceCosts> PaceNamed(std::string_view name)
 
 std::string PaceForms()
 {
-    std::string forms{kFast};
-    for (const PacePreset& preset : kPacePresets) {
+    std::string forms{kFastPace};
+    for (const PacePreset& preset : kPresets) {
         forms += ", ";
         forms += preset.name;
     }

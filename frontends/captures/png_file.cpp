@@ -63,15 +63,6 @@ PngWritten WriteImage(const std::string& path, const Image& image)
 
 }  // namespace
 
-std::optional<PixelBlock> PixelBlockNamed(const std::string& name)
-{
-    if (name == "1")
-        return PixelBlock{};
-    if (name == "5x6")
-        return kMonitorBlock;
-    return std::nullopt;
-}
-
 PngWritten WriteIndexedPng(const std::string& path, int width, int height, const uint8_t* indices,
                            const std::array<Rgb, 256>& palette, PixelsPerUnit shape)
 {

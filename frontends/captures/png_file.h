@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "frontends/pc/screen_shape.h"
 #include "machine/machine.h"
 
 // A written file, or why not.
@@ -18,19 +19,6 @@ struct PngWritten {
     std::optional<std::string> failure;
     explicit operator bool() const { return !failure; }
 };
-
-// How a picture is stored: its own 320 by 200 pixels, or each pixel as a block of that many file
-// pixels (5 by 6 gives 1600 by 1200 with square pixels).
-struct PixelBlock {
-    int width = 1;
-    int height = 1;
-    bool operator==(const PixelBlock&) const = default;
-};
-
-inline constexpr PixelBlock kMonitorBlock{5, 6};
-
-// "1" or "5x6", the names of the two ways; nothing for anything else.
-std::optional<PixelBlock> PixelBlockNamed(const std::string& name);
 
 // The pixels per unit across and down a file's pHYs chunk gives.
 struct PixelsPerUnit {

@@ -28,36 +28,82 @@ namespace {
 constexpr int kUsageError = 2;
 constexpr int kOutputError = 4;
 
-constexpr char kUsage[] =
-    "usage: mandel48-headless [--keys SCRIPT | --keys-file FILE] [--shots DIR [--shots-scale 1|5x6]]\n"
-    "                         [--movie FILE.gif] [--window-dump FILE] [--screen-dump FILE]\n"
-    "                         [--pace PACE [--movie-interval MS]] [--timeline FILE]\n"
-    "       mandel48-headless --help | --version\n";
+// The names of a table's rows for the usage line: a|b|c.
+template <typename Table>
+std::string OneOf(const Table& table)
+{
+    std::string text;
+    for (const auto& row : table)
+        text += (text.empty() ? "" : "|") + std::string{row.name};
+    return text;
+}
 
-constexpr char kHelp[] =
-    "\n"
-    "Runs mandel48 without a window: its keys come from a script, what it shows goes to files.\n"
-    "\n"
-    "  --keys SCRIPT       the keys to type, e.g. '300{Enter}' ({Esc}, {Home}, {F1}, {after N}, ...)\n"
-    "  --keys-file FILE    the keys from a file, where a line end is Enter\n"
-    "  --shots DIR         write DIR/0001.png, DIR/0002.png, ... as each picture is finished or stopped\n"
-    "                      (after the highest number already in DIR)\n"
-    "  --shots-scale 5x6   also write DIR/0001-5x6.png, ...: 1600 by 1200, each pixel a 5 by 6 block\n"
-    "  --movie FILE.gif    write the drawing as an animated GIF: a frame at the start of each picture,\n"
-    "                      after each pass and where a key stopped it\n"
-    "  --window-dump FILE  write the 65,536 bytes of graphics memory at the end\n"
-    "  --screen-dump FILE  write the text screen at the end, as UTF-8\n"
-    "  --pace PACE         run on the clock of a period machine: fast (the default), 286, 386, 486,\n"
-    "                      or a number of iterations per second; {at T} keys come at T ms of it\n"
-    "  --movie-interval MS at a period pace, a movie frame every MS ms of its clock (default 100)\n"
-    "  --timeline FILE     write each picture's start and end on that clock, as a table\n"
-    "  --help              show this and exit\n"
-    "  --version           show the version and exit\n"
-    "\n"
-    "Exit status: the program's own exit code (0 after Esc, 255 after Ctrl-Break, 106 or 205 for a\n"
-    "run-time error); 2 for a wrong command line or script, 3 when the script ran out while the program\n"
-    "waited for a key, 4 when an output file could not be written.\n"
-    "See mandel48-headless(6).\n";
+std::string Usage()
+{
+    return "usage: mandel48-headless [--keys SCRIPT | --keys-file FILE] [--shots DIR [--shots-scale " +
+        OneOf(kShotScales) +
+        "]]\n"
+        "                         [--movie FILE.gif] [--window-dump FILE] [--screen-dump FILE]\n"
+        "                         [--pace PACE [--movie-interval MS]] [--timeline FILE]\n"
+        "       mandel48-headless --help | --version\n";
+}
+
+constexpr size_t kHelpColumns = 100;
+constexpr std::string_view kHelpIndent = "                      ";
+
+// An option's line of --help, its words wrapped under the first line's.
+std::string HelpLine(std::string_view option, std::string_view words)
+{
+    std::string text = "  " + std::string{option};
+    text.resize(kHelpIndent.size(), ' ');
+    size_t column = text.size();
+    size_t at = 0;
+    while (at < words.size()) {
+        const size_t space = std::min(words.find(' ', at), words.size());
+        const std::string_view word = words.substr(at, space - at);
+        if (column > kHelpIndent.size() && column + 1 + word.size() > kHelpColumns) {
+            text += "\n" + std::string{kHelpIndent};
+            column = kHelpIndent.size();
+        } else if (column > kHelpIndent.size()) {
+            text += ' ';
+            ++column;
+        }
+        text += word;
+        column += word.size();
+        at = space + 1;
+    }
+    return text + "\n";
+}
+
+std::string Help()
+{
+    return "\n"
+           "Runs mandel48 without a window: its keys come from a script, what it shows goes to files.\n"
+           "\n"
+           "  --keys SCRIPT       the keys to type, e.g. '300{Enter}' ({Esc}, {Home}, {F1}, {after N}, ...)\n"
+           "  --keys-file FILE    the keys from a file, where a line end is Enter\n"
+           "  --shots DIR         write DIR/0001.png, DIR/0002.png, ... as each picture is finished or stopped\n"
+           "                      (after the highest number already in DIR)\n" +
+        HelpLine("--shots-scale WxH",
+                 "also write DIR/0001-WxH.png, ..., each pixel a W by H block: " + OneOf(kShotScales) + " (" +
+                     std::string{std::begin(kShotScales)->name} + ", the default, writes no copy)") +
+        "  --movie FILE.gif    write the drawing as an animated GIF: a frame at the start of each picture,\n"
+        "                      after each pass and where a key stopped it\n"
+        "  --window-dump FILE  write the 65,536 bytes of graphics memory at the end\n"
+        "  --screen-dump FILE  write the text screen at the end, as UTF-8\n" +
+        HelpLine("--pace PACE",
+                 "run on the clock of a period machine: " + PaceForms() + " (" + std::string{kFastPace} +
+                     ", the default); {at T} keys come at T ms of it") +
+        "  --movie-interval MS at a period pace, a movie frame every MS ms of its clock (default 100)\n"
+        "  --timeline FILE     write each picture's start and end on that clock, as a table\n"
+        "  --help              show this and exit\n"
+        "  --version           show the version and exit\n"
+        "\n"
+        "Exit status: the program's own exit code (0 after Esc, 255 after Ctrl-Break, 106 or 205 for a\n"
+        "run-time error); 2 for a wrong command line or script, 3 when the script ran out while the program\n"
+        "waited for a key, 4 when an output file could not be written.\n"
+        "See mandel48-headless(6).\n";
+}
 
 // The program's own licence and the fonts' beside it, as the package's copyright file gives them whole.
 constexpr char kLicences[] =
@@ -101,7 +147,7 @@ constexpr ValueOption kValueOptions[] = {
 
 bool Refuse(const std::string& message)
 {
-    std::cerr << "mandel48-headless: " << message << "\n" << kUsage;
+    std::cerr << "mandel48-headless: " << message << "\n" << Usage();
     return false;
 }
 
@@ -135,7 +181,7 @@ bool ParseArguments(const std::vector<std::string>& argv, Options& options)
     if (options.keys && options.keysFile)
         return Refuse("--keys and --keys-file: give one script, not both");
     if (options.shotsScale && !PixelBlockNamed(*options.shotsScale))
-        return Refuse("--shots-scale is 1 or 5x6");
+        return Refuse("--shots-scale is " + EitherOf(kShotScales));
     if (options.shotsScale && !options.shotsDirectory)
         return Refuse("--shots-scale needs --shots DIR");
     if (options.movieInterval && !MovieIntervalNamed(*options.movieInterval))
@@ -242,7 +288,7 @@ int main(int argc, char** argv)
     if (!ParseArguments(StartHostProcess(argc, argv), options))
         return kUsageError;
     if (options.help) {
-        std::cout << kUsage << kHelp;
+        std::cout << Usage() << Help();
         return 0;
     }
     if (options.version) {
@@ -263,7 +309,9 @@ int main(int argc, char** argv)
 
     std::optional<ShotWriter> shots;
     if (options.shotsDirectory) {
-        shots = OpenShots(*options.shotsDirectory, PixelBlockNamed(options.shotsScale.value_or("1")).value());
+        shots =
+            OpenShots(*options.shotsDirectory,
+                      PixelBlockNamed(options.shotsScale.value_or(std::string{std::begin(kShotScales)->name})).value());
         if (!shots)
             return kOutputError;
     }

@@ -2,15 +2,6 @@
 
 #include <algorithm>
 
-std::optional<ScreenShape> ShapeNamed(std::string_view name)
-{
-    if (name == "square")
-        return kSquarePixelShape;
-    if (name == "4:3")
-        return kMonitorShape;
-    return std::nullopt;
-}
-
 Placement Letterbox(Extent output, ScreenShape shape)
 {
     // Wider than the aspect: bars left and right; otherwise above and below.

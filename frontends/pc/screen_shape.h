@@ -5,9 +5,12 @@
 #include <optional>
 #include <string_view>
 
+#include "frontends/pc/named.h"
+
 struct Extent {
     int width;
     int height;
+    bool operator==(const Extent&) const = default;
 };
 
 struct Placement {
@@ -22,13 +25,17 @@ struct Placement {
 struct ScreenShape {
     Extent aspect;
     Extent unit;  // the window at scale 1
+    bool operator==(const ScreenShape&) const = default;
 };
 
 inline constexpr ScreenShape kMonitorShape{{4, 3}, {640, 480}};
 inline constexpr ScreenShape kSquarePixelShape{{8, 5}, {640, 400}};
 
-// The shape named by MANDEL48_ASPECT: "square" or "4:3"; nothing for anything else.
-std::optional<ScreenShape> ShapeNamed(std::string_view name);
+// The shapes MANDEL48_ASPECT names, the default first.
+inline constexpr Named<ScreenShape> kScreenShapes[] = {{"4:3", kMonitorShape}, {"square", kSquarePixelShape}};
+
+// The shape of that name; nothing for anything else.
+inline std::optional<ScreenShape> ShapeNamed(std::string_view name) { return ValueNamed(kScreenShapes, name); }
 
 // The largest rectangle of the shape's aspect inside the output, centred.
 Placement Letterbox(Extent output, ScreenShape shape);
@@ -36,3 +43,20 @@ Placement Letterbox(Extent output, ScreenShape shape);
 // The first window: the largest whole multiple of the shape's unit that fits the usable screen area,
 // at least scale 1.
 Extent FirstWindowSize(Extent usable, ScreenShape shape);
+
+// How a picture is stored: its own 320 by 200 pixels, or each pixel as a block of that many file
+// pixels (5 by 6 gives 1600 by 1200 with square pixels).
+struct PixelBlock {
+    int width = 1;
+    int height = 1;
+    bool operator==(const PixelBlock&) const = default;
+};
+
+inline constexpr PixelBlock kMonitorBlock{5, 6};
+
+// The ways a shot is saved (MANDEL48_SHOT_SCALE, --shots-scale), the default first: the picture
+// alone, or with a copy of each pixel as a block of the monitor's shape beside it.
+inline constexpr Named<PixelBlock> kShotScales[] = {{"1", PixelBlock{}}, {"5x6", kMonitorBlock}};
+
+// The way of that name; nothing for anything else.
+inline std::optional<PixelBlock> PixelBlockNamed(std::string_view name) { return ValueNamed(kShotScales, name); }

@@ -9,7 +9,12 @@
 #include <cstdint>
 #include <span>
 
+#include "frontends/pc/named.h"
 #include "frontends/pc/screen_shape.h"
+
+// How the screen is scaled to the window (MANDEL48_SCALE), the default first: sharp, or nearest-neighbour
+// all the way (pixels of two sizes).
+inline constexpr Named<bool> kScaleModes[] = {{"sharp", true}, {"nearest", false}};
 
 struct SharpScale {
     Extent whole;   // the source times the whole factors across and down (at least 1)

@@ -55,114 +55,108 @@ void SayCountingThreads(std::string_view programName, int asked, int counting)
 
 namespace {
 
-// A setting's value taken into the settings; false when the value is not one it accepts.
-using TakeSetting = bool (*)(std::string_view value, HostSettings& settings);
+// A setting's value taken into the settings; when the setting does not accept it, what the line on
+// standard error says after the setting's name (" is" what it accepts, and what is used instead).
+using TakeSetting = std::optional<std::string> (*)(std::string_view value, HostSettings& settings);
 
 struct HostSetting {
     const char* name;
-    // What the line on standard error says of a value the setting does not accept: NAME is ACCEPTS;
-    // INSTEAD, where {threads} is the thread count used and {lanes} the lanes auto takes (the words
-    // README's settings table and the manual pages list).
-    const char* accepts;
-    const char* instead;
     TakeSetting take;
 };
 
-bool TakeThreads(std::string_view value, HostSettings& settings)
+std::string Refused(std::string_view accepts, std::string_view instead)
+{
+    return " is " + std::string{accepts} + "; " + std::string{instead};
+}
+
+// A setting whose value is a row of a table; a value that is none keeps the default (the first row),
+// which the refusal names between the words before and after it.
+template <typename Table, typename Field>
+std::optional<std::string> TakeNamed(std::string_view value, const Table& table, Field& field, std::string_view before,
+                                     std::string_view after = "")
+{
+    const auto named = ValueNamed(table, value);
+    if (named) {
+        field = *named;
+        return std::nullopt;
+    }
+    return Refused(EitherOf(table),
+                   std::string{before} + " " + std::string{std::begin(table)->name} + std::string{after});
+}
+
+std::optional<std::string> TakeThreads(std::string_view value, HostSettings& settings)
 {
     const auto chosen = ThreadsNamed(value);
-    settings.threads = chosen.value_or(settings.threads);
-    return chosen.has_value();
+    if (chosen) {
+        settings.threads = *chosen;
+        return std::nullopt;
+    }
+    return Refused("a number from 1 to " + std::to_string(kMostThreads),
+                   "using " + std::to_string(settings.threads) + " (one per core)");
 }
 
-bool TakeAspect(std::string_view value, HostSettings& settings)
+std::optional<std::string> TakeAspect(std::string_view value, HostSettings& settings)
 {
-    const auto shape = ShapeNamed(value);
-    settings.shape = shape.value_or(settings.shape);
-    return shape.has_value();
+    return TakeNamed(value, kScreenShapes, settings.shape, "showing");
 }
 
-bool TakeShots(std::string_view value, HostSettings& settings)
+std::optional<std::string> TakeShots(std::string_view value, HostSettings& settings)
 {
     settings.shots = std::string{value};
-    return true;
+    return std::nullopt;
 }
 
-// A setting of two words: the one that turns it on, and the one that turns it off.
-bool TakeEither(std::string_view value, std::string_view on, std::string_view off, bool& field)
+std::optional<std::string> TakeBell(std::string_view value, HostSettings& settings)
 {
-    if (value != on && value != off)
-        return false;
-    field = value == on;
-    return true;
+    return TakeNamed(value, kBellWords, settings.bell, "the bell is");
 }
 
-bool TakeBell(std::string_view value, HostSettings& settings) { return TakeEither(value, "on", "off", settings.bell); }
-
-bool TakeScale(std::string_view value, HostSettings& settings)
+std::optional<std::string> TakeScale(std::string_view value, HostSettings& settings)
 {
-    return TakeEither(value, "sharp", "nearest", settings.sharp);
+    return TakeNamed(value, kScaleModes, settings.sharp, "scaling");
 }
 
-bool TakeShotScale(std::string_view value, HostSettings& settings)
+std::optional<std::string> TakeShotScale(std::string_view value, HostSettings& settings)
 {
-    return TakeEither(value, "5x6", "1", settings.blownUpShots);
+    PixelBlock block{};
+    auto refusal = TakeNamed(value, kShotScales, block, "using", " (the picture alone)");
+    settings.blownUpShots = block != PixelBlock{};
+    return refusal;
 }
 
-bool TakeRecord(std::string_view value, HostSettings& settings)
+std::optional<std::string> TakeRecord(std::string_view value, HostSettings& settings)
 {
     if (!value.empty())
         settings.record = std::string{value};
-    return true;
+    return std::nullopt;
 }
 
-// A lane set this build or processor lacks is refused, and the fastest it runs taken.
-bool TakeLanes(std::string_view value, HostSettings& settings)
+// A lane set this build or processor lacks is refused, and the fastest it runs taken: the choice
+// says which and why.
+std::optional<std::string> TakeLanes(std::string_view value, HostSettings& settings)
 {
-    const LaneChoice choice = ChooseLanes(value);
+    LaneChoice choice = ChooseLanes(value);
     settings.lanes = choice.kernel;
-    return choice.refusal.empty();
+    if (choice.refusal.empty())
+        return std::nullopt;
+    return ": " + choice.refusal;
 }
 
-bool TakePace(std::string_view value, HostSettings& settings)
+std::optional<std::string> TakePace(std::string_view value, HostSettings& settings)
 {
     const auto costs = PaceNamed(value);
     if (!costs)
-        return false;
+        return Refused(PaceForms(), "using " + std::string{kFastPace});
     settings.pace = *costs;
     settings.paceName = std::string{value};
-    return true;
+    return std::nullopt;
 }
 
-static_assert(kMostThreads == 256, "MANDEL48_THREADS's row and its documentation say 256");
-static_assert(kFastestIterationRate == 1'000'000'000, "MANDEL48_PACE's row and its documentation say 1000000000");
-
-// clang-format off
 constexpr HostSetting kHostSettings[] = {
-    {"MANDEL48_THREADS", "a number from 1 to 256", "using {threads} (one per core)", &TakeThreads},
-    {"MANDEL48_ASPECT", "\"square\" or \"4:3\"", "showing 4:3", &TakeAspect},
-    {"MANDEL48_SHOTS", "a directory", "", &TakeShots},
-    {"MANDEL48_BELL", "\"on\" or \"off\"", "the bell is on", &TakeBell},
-    {"MANDEL48_SCALE", "\"sharp\" or \"nearest\"", "scaling sharp", &TakeScale},
-    {"MANDEL48_SHOT_SCALE", "\"1\" or \"5x6\"", "saving the picture alone", &TakeShotScale},
-    {"MANDEL48_RECORD", "a file", "", &TakeRecord},
-    {"MANDEL48_LANES", "\"auto\" or \"avx512\" or \"avx2\" or \"none\"", "using auto ({lanes})", &TakeLanes},
-    {"MANDEL48_PACE", "\"fast\" or \"286\" or \"386\" or \"486\" or a number of iterations per second from 1 to 1000000000",
-     "using fast", &TakePace},
+    {"MANDEL48_THREADS", &TakeThreads}, {"MANDEL48_ASPECT", &TakeAspect}, {"MANDEL48_SHOTS", &TakeShots},
+    {"MANDEL48_BELL", &TakeBell},       {"MANDEL48_SCALE", &TakeScale},   {"MANDEL48_SHOT_SCALE", &TakeShotScale},
+    {"MANDEL48_RECORD", &TakeRecord},   {"MANDEL48_LANES", &TakeLanes},   {"MANDEL48_PACE", &TakePace},
 };
-// clang-format on
-
-std::string Instead(const HostSetting& setting, const HostSettings& settings)
-{
-    std::string instead = setting.instead;
-    constexpr std::string_view kThreads = "{threads}";
-    if (const size_t at = instead.find(kThreads); at != std::string::npos)
-        instead.replace(at, kThreads.size(), std::to_string(settings.threads));
-    constexpr std::string_view kLanes = "{lanes}";
-    if (const size_t at = instead.find(kLanes); at != std::string::npos)
-        instead.replace(at, kLanes.size(), LaneKernelName(VectorLaneKernel()));
-    return instead;
-}
 
 }  // namespace
 
@@ -173,9 +167,10 @@ HostSettings ReadHostSettings(std::string_view programName)
     settings.videoDriverChosen = HostVariable("SDL_VIDEODRIVER").has_value();
     for (const HostSetting& setting : kHostSettings) {
         const auto value = HostVariable(setting.name);
-        if (value && !setting.take(*value, settings))
-            std::cerr << programName << ": " << setting.name << " is " << setting.accepts << "; "
-                      << Instead(setting, settings) << "\n";
+        if (!value)
+            continue;
+        if (const auto refusal = setting.take(*value, settings))
+            std::cerr << programName << ": " << setting.name << *refusal << "\n";
     }
     return settings;
 }

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""The settings and exit codes are written down four times: README's tables, the two manual pages and
-the programs' own messages (a setting's complaint from the settings table, mandel48-headless --help). This holds them equal:
-the same variables, the same accepted values and defaults, the same exit codes for each program.
+"""The settings, the lists a user names and the exit codes are written down in README, the two manual
+pages and the code: the settings table, the table of each list (the values of a setting, the lane sets,
+the pace presets, the shots' scales), whose rows the programs' messages and --help are built from, and
+the exit codes of mandel48-headless --help. This holds the docs to the tables: the same variables, the
+same names in the same order with the same default, the same exit codes for each program.
 
 Usage: documented_tables_test.py SOURCE_DIR
 """
@@ -39,6 +41,45 @@ def manual_entries(roff):
     return entries
 
 
+# The settings whose values are the rows of a table in the front-ends' code ({"word", value}), by the
+# table's name; the settings that take any text or a number.
+WORD_TABLES = {
+    "MANDEL48_ASPECT": "kScreenShapes",
+    "MANDEL48_SHOT_SCALE": "kShotScales",
+    "MANDEL48_SCALE": "kScaleModes",
+    "MANDEL48_BELL": "kBellWords",
+}
+FREE_FORM = {"87", "MANDEL48_THREADS", "MANDEL48_SHOTS", "MANDEL48_RECORD"}
+
+
+def table_names(code, table):
+    """The names of a table's rows, in order: the first string of each {"name", ...}."""
+    match = re.search(rf"\b{table}\[\] = \{{(.*?)\}};", code, re.S)
+    assert match, f"no table {table}"
+    return re.findall(r'\{"([^"]+)",', match.group(1))
+
+
+def lane_sets(root):
+    """What MANDEL48_LANES takes on the x86-64 build, the default first: auto, the lane sets of that
+    build's table, then none, as ChooseLanes names them."""
+    choice = (root / "engine/lanes_choice.cpp").read_text()
+    words = re.findall(r'setting == "(\w+)"', choice)
+    sets = re.findall(r'^\s*\{"(\w+)",', (root / "engine/lanes_x86.cpp").read_text(), re.M)
+    return words[:1] + sets + words[1:]
+
+
+def pace_presets(root):
+    """The pace presets' names and machines, in the table's order."""
+    pace = (root / "machine/pace.cpp").read_text()
+    table = re.search(r"\bkPresets\[\] = \{(.*?)\n\};", pace, re.S).group(1)
+    return re.findall(r'^\s*\{"(\w+)", "([^"]+)"', table, re.M)
+
+
+def spoken(names):
+    """a, b and c."""
+    return names[0] if len(names) == 1 else ", ".join(names[:-1]) + " and " + names[-1]
+
+
 def main(root):
     readme = (root / "README.md").read_text()
     viewer_page = (root / "dist/mandel48.6.in").read_text()
@@ -46,10 +87,9 @@ def main(root):
     sources = {path: path.read_text() for path in sorted((root / "frontends").rglob("*.cpp"))}
     code = "\n".join(sources.values())
 
-    # The variables: the rows of the front-ends' settings table ({"NAME", "what it accepts", ...}), and
-    # the emulated PC's own "87".
-    rows = re.findall(r'\{"(MANDEL48_\w+)", "((?:[^"\\]|\\.)*)",', code)
-    read = {name for name, _ in rows}
+    # The variables: the rows of the front-ends' settings table ({"NAME", &TakeName}), and the
+    # emulated PC's own "87".
+    read = set(re.findall(r'\{"(MANDEL48_\w+)", &Take\w+\}', code))
     read |= set(re.findall(r'GetEnvironment\(\w+, "(\w+)"\)', (root / "runtime/startup.cpp").read_text()))
     readme_rows = {row[0].strip("`"): row for row in table_rows(section(readme, "### Settings", "###"))}
     manual = {tag.removeprefix(".B "): body
@@ -57,33 +97,67 @@ def main(root):
     check(set(readme_rows) == read, f"README's settings {sorted(readme_rows)}, the programs read {sorted(read)}")
     check(set(manual) == read, f"mandel48(6)'s settings {sorted(manual)}, the programs read {sorted(read)}")
 
-    # The words a setting takes: the complaint's, README's and the manual page's, and the same default.
-    complaints = {name: accepts for name, accepts in rows if re.fullmatch(r'(?:\\"[^"\\]+\\"(?: or )?)+', accepts)}
-    for name, words in complaints.items():
-        accepted = set(re.findall(r'\\"([^"\\]+)\\"', words))
+    # The words each setting takes, from its table in the code, the default first: README's and the
+    # manual page's, with the same default.
+    headers = "\n".join(path.read_text() for path in sorted((root / "frontends").rglob("*.h")))
+    words = {name: table_names(headers + code, table) for name, table in WORD_TABLES.items()}
+    lanes = lane_sets(root)
+    words["MANDEL48_LANES"] = lanes
+    presets = pace_presets(root)
+    fast = re.search(r'kFastPace = "(\w+)";', (root / "machine/machine.h").read_text()).group(1)
+    for name, accepted in words.items():
         values = readme_rows.get(name, ["", ""])[1]
-        check(set(re.findall(r"`([^`]+)`", values)) == accepted,
-              f"README's values of {name}: {values!r}; the program takes {sorted(accepted)}")
+        check(re.findall(r"`([^`]+)`", values) == accepted,
+              f"README's values of {name}: {values!r}; the program takes {accepted}, in that order")
         body = manual.get(name, "")
-        check(set(re.findall(r"^\.B (\S+)$", body, re.M)) == accepted,
-              f"mandel48(6)'s values of {name}; the program takes {sorted(accepted)}")
+        check(re.findall(r"^\.B (\S+)$", body, re.M) == accepted,
+              f"mandel48(6)'s values of {name}; the program takes {accepted}, in that order")
         readme_default = re.findall(r"`([^`]+)` \(default\)", values)
         manual_default = re.findall(r"^\.B (\S+)\n\(the default\)", body, re.M)
-        check(len(readme_default) == 1 and readme_default == manual_default,
-              f"the default of {name}: README {readme_default}, mandel48(6) {manual_default}")
-    check(set(complaints) >= read - {"87", "MANDEL48_THREADS", "MANDEL48_SHOTS", "MANDEL48_RECORD", "MANDEL48_PACE"},
-          f"settings without a complaint naming their values: {sorted(read - set(complaints))}")
+        check(readme_default == accepted[:1] and manual_default == accepted[:1],
+              f"the default of {name}: README {readme_default}, mandel48(6) {manual_default}, the program {accepted[:1]}")
+    check(set(words) | FREE_FORM | {"MANDEL48_PACE"} >= read,
+          f"settings without a table of their values: {sorted(read - set(words) - FREE_FORM)}")
     most = re.search(r"kMostThreads = (\d+);", (root / "frontends/session/host_settings.h").read_text()).group(1)
     check(f"1 to {most}" in readme_rows.get("MANDEL48_THREADS", ["", ""])[1],
           f"README's MANDEL48_THREADS is not 1 to {most}")
     check(f"1 to {most}" in manual.get("MANDEL48_THREADS", ""), f"mandel48(6)'s MANDEL48_THREADS is not 1 to {most}")
-    # The pace: its words and a number; README and the manual page name the same.
-    pace = dict(rows).get("MANDEL48_PACE", "")
+
+    # The pace: fast, the presets in the table's order, and a number; README's setting, its table of
+    # the models and the viewer's pace key, and both manual pages, name the same.
+    paces = [fast] + [name for name, _ in presets]
     fastest = re.search(r"kFastestIterationRate = ([\d']+);", (root / "machine/machine.h").read_text()).group(1)
     fastest = fastest.replace("'", "")
-    for word in re.findall(r'\\"([^"\\]+)\\"', pace) + [f"1 to {fastest}"]:
-        check(word in readme_rows.get("MANDEL48_PACE", ["", ""])[1], f"README's MANDEL48_PACE lacks {word}")
-        check(word in manual.get("MANDEL48_PACE", ""), f"mandel48(6)'s MANDEL48_PACE lacks {word}")
+    pace_row = readme_rows.get("MANDEL48_PACE", ["", ""])[1]
+    check(re.findall(r"`([^`]+)`", pace_row) == paces and f"1 to {fastest}" in pace_row,
+          f"README's MANDEL48_PACE: {pace_row!r}; the program takes {paces} and 1 to {fastest}")
+    pace_entry = manual.get("MANDEL48_PACE", "")
+    check(re.findall(r"^\.B (\S+)$", pace_entry, re.M) == paces and f"1 to {fastest}" in pace_entry,
+          f"mandel48(6)'s MANDEL48_PACE; the program takes {paces} and 1 to {fastest}")
+    models = table_rows(section(readme, "## At the original's pace", "The pictures stay exact"))
+    named = [(row[0].strip("`"), row[1]) for row in models if row[0].startswith("`")]
+    check([name for name, _ in named] == paces, f"README's pace table {[n for n, _ in named]}, the program's {paces}")
+    for name, machine in presets:
+        described = dict(named).get(name, "")
+        check(described != "" and machine.startswith(described),
+              f"README's pace table says {name} is {described!r}; the model is {machine!r}")
+    cycle = paces + [fast]
+    check(" → ".join(cycle) in readme, f"README does not step the pace key through {' → '.join(cycle)}")
+    check(", ".join(cycle) in readme, f"README does not step the pace key through {', '.join(cycle)}")
+    check(f"fast, then the {spoken(paces[1:])} models, then fast again" in viewer_page,
+          f"mandel48(6)'s pace key does not step through {paces}")
+    pace_option = manual_entries(headless_page).get('.BI \\-\\-pace " PACE"', "")
+    check(re.findall(r"^\.B (\S+)$", pace_option, re.M)[:1] == [fast] and
+          re.search(r"^\.BR (.*) ,$", pace_option, re.M) is not None and
+          re.search(r"^\.BR (.*) ,$", pace_option, re.M).group(1).split(' ", " ') == paces[1:],
+          f"mandel48-headless(6)'s --pace does not name {paces}")
+
+    # The shots' scales: README's usage and mandel48-headless(6)'s, the table's names in its order.
+    scales = words["MANDEL48_SHOT_SCALE"]
+    check(f"[--shots-scale {'|'.join(scales)}]" in readme, f"README's usage lacks --shots-scale {'|'.join(scales)}")
+    check(f".BR {' | '.join(scales)} ]]" in headless_page and
+          f'.BR \\-\\-shots\\-scale " {" | ".join(scales)}"' in headless_page,
+          f"mandel48-headless(6)'s --shots-scale is not {' | '.join(scales)}")
 
     # The exit codes: README's table for each program, its manual page, and mandel48-headless --help.
     exits = table_rows(section(readme, "### Exit codes", "###"))

@@ -55,18 +55,21 @@ MANDEL48_SCALE=blurry expect_status 3 "MANDEL48_SCALE=blurry" "$headless" --keys
 grep -qx 'mandel48-headless: MANDEL48_SCALE is "sharp" or "nearest"; scaling sharp' "$work/err" ||
     fail "MANDEL48_SCALE=blurry is not named: $(cat "$work/err")"
 MANDEL48_SHOT_SCALE=2 expect_status 3 "MANDEL48_SHOT_SCALE=2" "$headless" --keys '1{Enter}'
-grep -qx 'mandel48-headless: MANDEL48_SHOT_SCALE is "1" or "5x6"; saving the picture alone' "$work/err" ||
+grep -qx 'mandel48-headless: MANDEL48_SHOT_SCALE is "1" or "5x6"; using 1 (the picture alone)' "$work/err" ||
     fail "MANDEL48_SHOT_SCALE=2 is not named: $(cat "$work/err")"
 MANDEL48_LANES=avx1024 expect_status 3 "MANDEL48_LANES=avx1024" "$headless" --keys '1{Enter}'
-grep -qE '^mandel48-headless: MANDEL48_LANES is "auto" or "avx512" or "avx2" or "none"; using auto \((avx512|avx2|simd128|none)\)$' "$work/err" ||
-    fail "MANDEL48_LANES=avx1024 is not named: $(cat "$work/err")"
-# Every lane set draws the same first picture (one this build or processor lacks is refused, auto taken).
-for lanes in auto avx512 avx2 none; do
+lane_sets='^mandel48-headless: MANDEL48_LANES: "avx1024" names no lane set of this build \((auto, none(, [a-z0-9]+)*)\); using auto \([a-z0-9]+\)$'
+grep -qE "$lane_sets" "$work/err" || fail "MANDEL48_LANES=avx1024 is not named: $(cat "$work/err")"
+# Every lane set of the build's table, as the refusal lists them, draws the same first picture (one
+# this processor lacks is refused, auto taken).
+for lanes in $(sed -E "s/$lane_sets/\1/; s/,//g" "$work/err"); do
     MANDEL48_LANES=$lanes expect_status 3 "MANDEL48_LANES=$lanes" "$headless" --keys '100{Enter}' \
         --window-dump "$work/window-$lanes"
     digest=$(head -c 64000 "$work/window-$lanes" | sha256sum | cut -d' ' -f1)
     [ "$digest" = "$golden" ] || fail "first picture at limit 100 on MANDEL48_LANES=$lanes: digest $digest"
+    tested_lanes+=" $lanes"
 done
+[[ "$tested_lanes" == " auto none"* ]] || fail "the lane sets tested: $tested_lanes"
 
 # Each refusal names what is wrong: stderr must hold the given words.
 refusals=(
@@ -77,7 +80,7 @@ refusals=(
   "not both|--keys a --keys-file $work/keys"
   "$work/none: No such file|--keys-file $work/none"
   "$work: Is a directory|--keys-file $work"
-  "--shots-scale is 1 or 5x6|--shots $work/s --shots-scale 6x5"
+  "--shots-scale is \"1\" or \"5x6\"|--shots $work/s --shots-scale 6x5"
   "--shots-scale needs --shots DIR|--shots-scale 5x6"
   "--movie-interval is a number of milliseconds from 20 to 600000|--movie $work/m.gif --movie-interval 5"
   "--movie-interval needs --movie FILE.gif|--movie-interval 100"

@@ -36,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(Values, ThreadsSetting,
 struct SettingCase {
     const char* name;
     const char* value;
-    const char* refusal;                     // what standard error says after "NAME is "; empty: taken
+    const char* refusal;                     // what standard error says after "NAME "; empty: taken
     bool (*holds)(const HostSettings& got);  // what the settings are then
 };
 
@@ -60,7 +60,7 @@ TEST_P(SettingsTable, TakesAValueOrSaysWhatItAccepts)
     const SettingCase& c = GetParam();
     HostSettings settings;
     const std::string said = ReadWith(c.name, c.value, settings);
-    EXPECT_EQ(said, *c.refusal == '\0' ? "" : "test: " + std::string{c.name} + " is " + c.refusal + "\n");
+    EXPECT_EQ(said, *c.refusal == '\0' ? "" : "test: " + std::string{c.name} + " " + c.refusal + "\n");
     EXPECT_TRUE(c.holds(settings));
 }
 
@@ -69,17 +69,17 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         SettingCase{"MANDEL48_THREADS", "3", "", [](const HostSettings& got) { return got.threads == 3; }},
         SettingCase{"MANDEL48_BELL", "off", "", [](const HostSettings& got) { return !got.bell; }},
-        SettingCase{"MANDEL48_BELL", "loud", "\"on\" or \"off\"; the bell is on",
+        SettingCase{"MANDEL48_BELL", "loud", "is \"on\" or \"off\"; the bell is on",
                     [](const HostSettings& got) { return got.bell; }},
         SettingCase{"MANDEL48_SCALE", "nearest", "", [](const HostSettings& got) { return !got.sharp; }},
-        SettingCase{"MANDEL48_SCALE", "blurry", "\"sharp\" or \"nearest\"; scaling sharp",
+        SettingCase{"MANDEL48_SCALE", "blurry", "is \"sharp\" or \"nearest\"; scaling sharp",
                     [](const HostSettings& got) { return got.sharp; }},
         SettingCase{"MANDEL48_SHOT_SCALE", "5x6", "", [](const HostSettings& got) { return got.blownUpShots; }},
-        SettingCase{"MANDEL48_SHOT_SCALE", "2", "\"1\" or \"5x6\"; saving the picture alone",
+        SettingCase{"MANDEL48_SHOT_SCALE", "2", "is \"1\" or \"5x6\"; using 1 (the picture alone)",
                     [](const HostSettings& got) { return !got.blownUpShots; }},
         SettingCase{"MANDEL48_ASPECT", "square", "",
                     [](const HostSettings& got) { return got.shape.aspect.width == kSquarePixelShape.aspect.width; }},
-        SettingCase{"MANDEL48_ASPECT", "wide", "\"square\" or \"4:3\"; showing 4:3",
+        SettingCase{"MANDEL48_ASPECT", "wide", "is \"4:3\" or \"square\"; showing 4:3",
                     [](const HostSettings& got) { return got.shape.aspect.width == kMonitorShape.aspect.width; }},
         SettingCase{"MANDEL48_SHOTS", "shots", "", [](const HostSettings& got) { return got.shots == "shots"; }},
         SettingCase{"MANDEL48_RECORD", "", "", [](const HostSettings& got) { return !got.record; }},
@@ -98,15 +98,82 @@ TEST(SettingsTable, AThreadCountItRefusesSaysTheCountUsedInstead)
                   " (one per core)\n");
 }
 
-// A lane set this build or processor lacks, or no lane set at all: auto, and the lanes it takes named.
+// A name that is no lane set of this build: auto, and the lanes it takes named, with every lane set of
+// the build's table.
 TEST(SettingsTable, LanesItRefusesSayWhichAutoTakes)
 {
     HostSettings settings;
     const std::string said = ReadWith("MANDEL48_LANES", "avx1024", settings);
     EXPECT_FALSE(settings.lanes.has_value());
+    std::string known = "auto, none";
+    for (const NamedLaneKernel& lanes : LaneKernelsOfThisBuild())
+        known += std::string(", ") + lanes.name;
     EXPECT_EQ(said,
-              std::string("test: MANDEL48_LANES is \"auto\" or \"avx512\" or \"avx2\" or \"none\"; using auto (") +
+              "test: MANDEL48_LANES: \"avx1024\" names no lane set of this build (" + known + "); using auto (" +
                   LaneKernelName(VectorLaneKernel()) + ")\n");
+}
+
+// Each lane set of the build's table is taken, or, where this processor lacks it, refused as such.
+TEST(SettingsTable, EveryLaneSetOfTheBuildIsTakenOrSaidToBeMissing)
+{
+    for (const NamedLaneKernel& lanes : LaneKernelsOfThisBuild()) {
+        HostSettings settings;
+        const std::string said = ReadWith("MANDEL48_LANES", lanes.name, settings);
+        if (lanes.kernel != nullptr) {
+            EXPECT_EQ(said, "") << lanes.name;
+            EXPECT_TRUE(settings.lanes == std::optional<LaneKernel>{lanes.kernel}) << lanes.name;
+        } else {
+            EXPECT_EQ(said,
+                      "test: MANDEL48_LANES: this processor lacks " + std::string{lanes.name} + "; using auto (" +
+                          LaneKernelName(VectorLaneKernel()) + ")\n");
+        }
+    }
+}
+
+// Every preset is a pace by its name, and a name that is none says each of them.
+TEST(SettingsTable, EveryPacePresetIsTakenByName)
+{
+    HostSettings settings;
+    const std::string said = ReadWith("MANDEL48_PACE", "8086x", settings);
+    EXPECT_EQ(settings.paceName, "fast");
+    for (const PacePreset& preset : kPacePresets) {
+        EXPECT_NE(said.find(", " + std::string{preset.name}), std::string::npos) << said;
+        EXPECT_EQ(ReadWith("MANDEL48_PACE", std::string{preset.name}.c_str(), settings), "");
+        EXPECT_EQ(settings.paceName, preset.name);
+        EXPECT_EQ(settings.pace, CostsOfPreset(preset));
+    }
+}
+
+// A table's every row is a value of its setting, and the refusal of a word that is none names each.
+template <typename Table, typename Field>
+void ExpectEveryRowTaken(const char* name, const Table& table, Field HostSettings::*field)
+{
+    HostSettings settings;
+    const std::string said = ReadWith(name, "no-such-word", settings);
+    for (const auto& row : table) {
+        EXPECT_NE(said.find("\"" + std::string{row.name} + "\""), std::string::npos) << name << ": " << said;
+        EXPECT_EQ(ReadWith(name, std::string{row.name}.c_str(), settings), "") << name << "=" << row.name;
+        EXPECT_TRUE(settings.*field == Field{row.value}) << name << "=" << row.name;
+    }
+}
+
+TEST(SettingsTable, EveryRowOfAWordTableIsTaken)
+{
+    ExpectEveryRowTaken("MANDEL48_SCALE", kScaleModes, &HostSettings::sharp);
+    ExpectEveryRowTaken("MANDEL48_ASPECT", kScreenShapes, &HostSettings::shape);
+    ExpectEveryRowTaken("MANDEL48_BELL", kBellWords, &HostSettings::bell);
+}
+
+// The shots are blown up for every way but the first, which saves the picture alone.
+TEST(SettingsTable, EveryShotScaleIsTaken)
+{
+    HostSettings settings;
+    const std::string said = ReadWith("MANDEL48_SHOT_SCALE", "no-such-word", settings);
+    for (const auto& row : kShotScales) {
+        EXPECT_NE(said.find("\"" + std::string{row.name} + "\""), std::string::npos) << said;
+        EXPECT_EQ(ReadWith("MANDEL48_SHOT_SCALE", std::string{row.name}.c_str(), settings), "") << row.name;
+        EXPECT_EQ(settings.blownUpShots, row.value != PixelBlock{}) << row.name;
+    }
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ TEST(PaceModel, NamesAndNumbers)
     EXPECT_EQ(PaceNamed("fast"), PaceCosts{});
     // 2,765 cycles at 25 MHz: 110.6 microseconds.
     EXPECT_EQ(PaceNamed("386")->iteration, 110'600'000);
-    EXPECT_EQ(PaceNamed("386"), CostsOfPreset(kPacePresets[1]));
+    EXPECT_EQ(PaceNamed("386"), CostsOfPreset(*PacePresetNamed("386")));
     // 10,000 iterations per second: 100 microseconds each, the rest in the 386's proportions
     // (131 of 2,765 for the set-up).
     const PaceCosts rate = *PaceNamed("10000");
@@ -82,15 +82,27 @@ TEST(PaceModel, NamesAndNumbers)
     for (const char* wrong : {"", "Fast", "0", "-5", "386x", "1e3", "1000000001", " 386"})
         EXPECT_FALSE(PaceNamed(wrong)) << '"' << wrong << '"';
     EXPECT_TRUE(PaceNamed("1000000000"));
-    EXPECT_NE(PaceForms().find("fast, 286, 386, 486"), std::string::npos);
+    std::string forms = "fast";
+    for (const PacePreset& preset : kPacePresets) {
+        forms += ", " + std::string{preset.name};
+        EXPECT_EQ(PacePresetNamed(preset.name), &preset);
+        EXPECT_EQ(PaceNamed(preset.name), CostsOfPreset(preset));
+    }
+    EXPECT_EQ(PaceForms(), forms + " or a number of iterations per second from 1 to 1000000000");
+    EXPECT_EQ(PacePresetNamed("fast"), nullptr);
 }
 
 TEST(PaceChoice, StepsThroughThePresetsAndBack)
 {
     std::vector<std::string> names{"fast"};
-    for (int step = 0; step < 4; ++step)
+    std::vector<std::string> expected{"fast"};
+    for (const PacePreset& preset : kPacePresets) {
         names.push_back(NextPaceName(names.back()));
-    EXPECT_EQ(names, (std::vector<std::string>{"fast", "286", "386", "486", "fast"}));
+        expected.emplace_back(preset.name);
+    }
+    names.push_back(NextPaceName(names.back()));
+    expected.emplace_back("fast");
+    EXPECT_EQ(names, expected);
     EXPECT_EQ(NextPaceName("5000"), "fast");
     EXPECT_EQ(PaceTitle("fast", "F11"), "mandel48 - fast (F11: the original's pace)");
     EXPECT_EQ(PaceTitle("386", "F11"), "mandel48 - 386 pace (F11: next pace)");
