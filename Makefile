@@ -159,11 +159,11 @@ test-wasm: web
 
 # Every web test: the suites in wasm, then the page in Chromium, against the native headless runner.
 test-web: build test-wasm
-	@MANDEL48_WEB_DIR=$(WEB_DIR) MANDEL48_HEADLESS=$(abspath $(BUILD))/bin/mandel48-headless node --test tests/web/
+	@MANDEL48_WEB_DIR=$(WEB_DIR) MANDEL48_HEADLESS=$(abspath $(BUILD))/bin/mandel48-headless node --test tests/frontends/web/
 
 # The page's speed in Chromium against the native program (docs/BENCHMARKS.md).
 bench-web: build web
-	@MANDEL48_WEB_DIR=$(WEB_DIR) MANDEL48_HEADLESS=$(abspath $(BUILD))/bin/mandel48-headless node tests/web/benchmark.mjs
+	@MANDEL48_WEB_DIR=$(WEB_DIR) MANDEL48_HEADLESS=$(abspath $(BUILD))/bin/mandel48-headless node tests/frontends/web/benchmark.mjs
 
 clean:
 	rm -rf build build-sanitize build-thread build-fuzz build-arm64 build-win64 build-wasm-threads build-wasm-single build-wasm-scalar build-sources

@@ -29,7 +29,7 @@ export default [
   },
   // The tests hand functions to the page to run there.
   {
-    files: ['tests/web/**/*.mjs'],
+    files: ['tests/frontends/web/**/*.mjs'],
     languageOptions: { globals: { ...globals.node, ...globals.browser } },
   },
 ];

@@ -2,10 +2,10 @@
 // finish, and the canvas read back at its own resolution against the native runner's last picture,
 // every one of the 64,000 pixels. In every build: the two on SIMD lanes and the one without.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
 import {
-  canvasPixels, differentPixels, launchBrowser, nativePicture, openPage, pressEach, scriptOf, servePage,
+  browserAndServers, canvasPixels, differentPixels, nativePicture, openPage, pressEach, scriptOf,
 } from './support.mjs';
 
 const digits = (limit) => [...String(limit)];
@@ -27,20 +27,11 @@ const boundary = { name: 'boundary view six zooms deep, limit 32767',
 for (const build of [{ variant: 'threads', isolation: 'headers', cases: [...cases, boundary] },
   { variant: 'single', isolation: 'none', cases }, { variant: 'scalar', isolation: 'none', query: '?build=scalar', cases: cases.slice(0, 2) }]) {
   describe(`the ${build.variant} build draws the native program's pictures`, () => {
-    let browser;
-    let server;
-    before(async () => {
-      browser = await launchBrowser();
-      server = await servePage({ isolation: build.isolation });
-    });
-    after(async () => {
-      await browser?.close();
-      server?.close();
-    });
+    const web = browserAndServers({ page: build.isolation });
 
     for (const { name, presses } of build.cases) {
       test(name, { timeout: 300000 }, async () => {
-        const page = await openPage(browser, server.url + (build.query ?? ''));
+        const page = await openPage(web.browser, web.servers.page.url + (build.query ?? ''));
         assert.equal(await page.evaluate(() => self.mandel48Test.variant), build.variant);
         await pressEach(page, presses);
         const shown = await canvasPixels(page);

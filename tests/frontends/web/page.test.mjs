@@ -3,29 +3,17 @@
 // session) and the saved picture.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
 import {
-  canvasPixels, differentPixels, inPage, launchBrowser, nativePicture, pressEach, readPng, screenText, servePage,
-  settle, statusText,
+  browserAndServers, canvasPixels, differentPixels, inPage, nativePicture, pressEach, readPng, screenText, settle,
+  statusText,
 } from './support.mjs';
 
-let browser;
-const servers = {};
-before(async () => {
-  browser = await launchBrowser();
-  servers.isolated = await servePage({ isolation: 'headers' });
-  servers.plain = await servePage({ isolation: 'none' });
-  servers.worker = await servePage({ isolation: 'worker' });
-});
-after(async () => {
-  await browser?.close();
-  servers.isolated?.close();
-  servers.plain?.close();
-  servers.worker?.close();
-});
+const web = browserAndServers({ isolated: 'headers', plain: 'none', worker: 'worker' });
+const { servers } = web;
 
-const withPage = (url, body, options) => inPage(browser, url, body, options);
+const withPage = (url, body, options) => inPage(web.browser, url, body, options);
 
 const firstLine = async (page) => (await screenText(page)).split('\n')[0];
 

@@ -1,23 +1,14 @@
 // Links that replay what was seen: a burst of keys records only those the PC took, and a long link is
 // typed as fast as the program takes its keys, not a key a frame.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
 import {
-  canvasPixels, differentPixels, launchBrowser, nativePicture, nativeWindow, openPage, pressEach, servePage, settle,
+  browserAndServers, canvasPixels, differentPixels, nativePicture, nativeWindow, openPage, pressEach, settle,
 } from './support.mjs';
 
-let browser;
-const servers = {};
-before(async () => {
-  browser = await launchBrowser();
-  servers.threads = await servePage({ isolation: 'headers' });
-  servers.single = await servePage({ isolation: 'none' });
-});
-after(async () => {
-  await browser?.close();
-  for (const server of Object.values(servers)) server.close();
-});
+const web = browserAndServers({ threads: 'headers', single: 'none' });
+const { servers } = web;
 
 // Every key of the burst at once, as a key held down or a cat on the keyboard would.
 const BURST = Array.from({ length: 40 }, (_, at) => [['Equal', '+'], ['Digit6', '6'], ['Digit8', '8'], ['Minus', '-']][at % 4]);
@@ -27,7 +18,7 @@ for (const variant of ['threads', 'single']) {
     test('a burst of 40 keys gives a link that replays to the same picture', async () => {
       let link;
       let picture;
-      const page = await openPage(browser, servers[variant].url, { permissions: ['clipboard-read', 'clipboard-write'] });
+      const page = await openPage(web.browser, servers[variant].url, { permissions: ['clipboard-read', 'clipboard-write'] });
       try {
         await pressEach(page, ['2', '0', '0', 'Enter']);
         await page.evaluate((keys) => {
@@ -45,7 +36,7 @@ for (const variant of ['threads', 'single']) {
       const keys = decodeURIComponent(link.split('&keys=')[1]);
       assert.ok(keys.length < '200{Enter}'.length + BURST.length, `only the keys the PC took: ${keys}`);
       assert.equal(differentPixels(picture, nativePicture(keys).rgba), 0);
-      const replay = await openPage(browser, link);
+      const replay = await openPage(web.browser, link);
       try {
         await settle(replay);
         assert.equal(differentPixels((await canvasPixels(replay)).rgba, picture), 0);
@@ -59,7 +50,7 @@ for (const variant of ['threads', 'single']) {
       // Animation frames come only every FRAME_MS: a replay that typed a key a frame would take 75 of
       // them. Each key goes in the moment the program waits for it, so the link replays in a fraction.
       const FRAME_MS = 500;
-      const context = await browser.newContext({ viewport: { width: 1024, height: 820 } });
+      const context = await web.browser.newContext({ viewport: { width: 1024, height: 820 } });
       try {
         await context.addInitScript((frameMs) => {
           // The status line after every frame of the page (its function `frame`) that leaves keys of

@@ -2,25 +2,16 @@
 // beside it, targets a finger can hit, even rows of keys with Esc apart, no key left lit after a tap,
 // a transient word for a copied link, and full screen as the picture alone, left first by Esc.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { inPage, launchBrowser, screenText, servePage, settle } from './support.mjs';
+import { browserAndServers, inPage, screenText, settle } from './support.mjs';
 
-let browser;
-let server;
-before(async () => {
-  browser = await launchBrowser();
-  server = await servePage({ isolation: 'headers' });
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const web = browserAndServers({ threads: 'headers' });
 
 const phone = (width, height) => ({ viewport: { width, height }, isMobile: true, hasTouch: true,
   permissions: ['clipboard-read', 'clipboard-write'] });
 
-const withPage = (options, body) => inPage(browser, server.url, async (page) => {
+const withPage = (options, body) => inPage(web.browser, web.servers.threads.url, async (page) => {
   await settle(page);
   await body(page);
 }, options);

@@ -8,28 +8,23 @@ import { dirname, join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  canvasPixels, differentPixels, headless, inPage, launchBrowser, nativePicture, pressEach, readPng, servePage, settle,
+  browserAndServers, canvasPixels, differentPixels, headless, inPage, nativePicture, pressEach, readPng, settle,
   statusText,
 } from './support.mjs';
 
 const checker = join(dirname(headless), 'check_pixels');
 
-let browser;
+const web = browserAndServers({ threads: 'headers', single: 'none' });
+const { servers } = web;
 let work;
-const servers = {};
-before(async () => {
-  browser = await launchBrowser();
-  servers.threads = await servePage({ isolation: 'headers' });
-  servers.single = await servePage({ isolation: 'none' });
+before(() => {
   work = mkdtempSync(join(tmpdir(), 'mandel48-captures-'));
 });
-after(async () => {
-  await browser?.close();
-  for (const server of Object.values(servers)) server.close();
+after(() => {
   rmSync(work, { recursive: true, force: true });
 });
 
-const withPage = (url, body, options) => inPage(browser, url, body, options);
+const withPage = (url, body, options) => inPage(web.browser, url, body, options);
 
 // What the headless runner writes for a key script: its files in a folder of their own.
 function headlessRun(script, ...options) {

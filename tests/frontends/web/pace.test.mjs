@@ -2,10 +2,10 @@
 // one and the finished one is the native program's, byte for byte; the selector and ?pace= set the
 // pace, and a link to the view carries it.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
 import {
-  canvasPixels, differentPixels, inPage, launchBrowser, nativePicture, pressEach, servePage, settle,
+  browserAndServers, canvasPixels, differentPixels, inPage, nativePicture, pressEach, settle,
 } from './support.mjs';
 
 // Limit 2 at 200,000 iterations a second (the 386 model's proportions): the first view takes 1.5 s,
@@ -14,19 +14,10 @@ const RATE = '200000';
 
 for (const build of [{ variant: 'threads', isolation: 'headers' }, { variant: 'single', isolation: 'none' }]) {
   describe(`the ${build.variant} build at a pace`, () => {
-    let browser;
-    let server;
-    before(async () => {
-      browser = await launchBrowser();
-      server = await servePage({ isolation: build.isolation });
-    });
-    after(async () => {
-      await browser?.close();
-      server?.close();
-    });
+    const web = browserAndServers({ page: build.isolation });
 
     test('?pace= draws the passes on the wall clock, and the finished picture is exact', { timeout: 120000 },
-      () => inPage(browser, `${server.url}?pace=${RATE}`, async (page) => {
+      () => inPage(web.browser, `${web.servers.page.url}?pace=${RATE}`, async (page) => {
         assert.equal(await page.evaluate(() => self.mandel48Test.variant), build.variant);
         assert.equal(await page.locator('#pace').inputValue(), RATE);
         await pressEach(page, ['2']);
@@ -42,7 +33,7 @@ for (const build of [{ variant: 'threads', isolation: 'headers' }, { variant: 's
       }));
 
     test('the selector sets the pace, and the link carries it', { timeout: 120000 },
-      () => inPage(browser, server.url, async (page) => {
+      () => inPage(web.browser, web.servers.page.url, async (page) => {
       await page.selectOption('#pace', '486');
       assert.match(await page.evaluate(() => location.search), /pace=486/);
       await page.locator('#link').click();

@@ -5,12 +5,13 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { after, before } from 'node:test';
 import { inflateSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
 
-import { startServer } from '../../frontends/web/serve.mjs';
+import { startServer } from '../../../frontends/web/serve.mjs';
 
-const repo = new URL('../..', import.meta.url).pathname;
+const repo = new URL('../../..', import.meta.url).pathname;
 export const webRoot = process.env.MANDEL48_WEB_DIR ?? join(repo, 'build/web');
 export const headless = process.env.MANDEL48_HEADLESS ?? join(repo, 'build/bin/mandel48-headless');
 
@@ -51,6 +52,22 @@ export async function servePage({ isolation }) {
       server.closeAllConnections();
     },
   };
+}
+
+// A browser and a server for each isolation named, opened before the suite's (or the describe block's)
+// tests and closed after them: `const web = browserAndServers({ threads: 'headers', single: 'none' })`,
+// then `web.browser` and `web.servers.threads.url` in the tests.
+export function browserAndServers(isolations) {
+  const web = { browser: null, servers: {} };
+  before(async () => {
+    web.browser = await launchBrowser();
+    for (const [name, isolation] of Object.entries(isolations)) web.servers[name] = await servePage({ isolation });
+  });
+  after(async () => {
+    await web.browser?.close();
+    for (const server of Object.values(web.servers)) server.close();
+  });
+  return web;
 }
 
 export async function openPage(browser, url, options = {}) {

@@ -5,17 +5,11 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  canvasPixels, differentPixels, launchBrowser, nativePicture, openPage, pressEach, screenText, servePage, settle,
-  statusText,
+  browserAndServers, canvasPixels, differentPixels, nativePicture, openPage, pressEach, screenText, servePage,
+  settle, statusText,
 } from './support.mjs';
 
-let browser;
-before(async () => {
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-});
+const web = browserAndServers({});
 
 // Until the page's service worker has kept the build and controls the page.
 const offlineReady = (page) => page.waitForFunction(() => navigator.serviceWorker.controller?.state === 'activated',
@@ -31,7 +25,7 @@ describe('visits', () => {
   after(() => server?.close());
 
   test('a first visit to the threaded build costs at most 8 requests and 400 KB; the program comes once', async (t) => {
-    const context = await browser.newContext();
+    const context = await web.browser.newContext();
     try {
       const page = await context.newPage();
       await page.goto(server.url);
@@ -66,7 +60,7 @@ describe('visits', () => {
 test('the page is installable: a web app manifest with the icons, and a service worker', async () => {
   const server = await servePage({ isolation: 'headers' });
   try {
-    const page = await openPage(browser, server.url);
+    const page = await openPage(web.browser, server.url);
     const href = await page.locator('link[rel="manifest"]').getAttribute('href');
     const manifest = await (await fetch(new URL(href, server.url))).json();
     assert.equal(manifest.name, 'mandel48');
@@ -82,7 +76,7 @@ test('the page is installable: a web app manifest with the icons, and a service 
 
 test('after one visit the page opens and draws with the network gone', async () => {
   const server = await servePage({ isolation: 'headers' });
-  const context = await browser.newContext();
+  const context = await web.browser.newContext();
   try {
     const page = await context.newPage();
     await page.goto(`${server.url}?threads=3`);
@@ -106,7 +100,7 @@ test('after one visit the page opens and draws with the network gone', async () 
 test('a hard reload on a host without the isolation headers still gets the threaded build', async () => {
   const server = await servePage({ isolation: 'worker' });
   try {
-    const page = await openPage(browser, server.url);
+    const page = await openPage(web.browser, server.url);
     await settle(page);
     assert.equal(await page.evaluate(() => self.mandel48Test.variant), 'threads');
     const devtools = await page.context().newCDPSession(page);
@@ -135,7 +129,7 @@ describe('threads and endings', () => {
   });
 
   test('64 counting threads draw the picture', async () => {
-    const page = await openPage(browser, `${server.url}?threads=64`);
+    const page = await openPage(web.browser, `${server.url}?threads=64`);
     try {
       await pressEach(page, ['2', '0', '0', 'Enter', '+']);
       assert.equal(await page.locator('#build').textContent(), 'threaded build, 64 threads');
@@ -146,7 +140,7 @@ describe('threads and endings', () => {
   });
 
   test('Run again waits for the ended program without blocking the page\'s thread', async () => {
-    const page = await openPage(browser, server.url);
+    const page = await openPage(web.browser, server.url);
     const warnings = [];
     page.on('console', (message) => warnings.push(message.text()));
     try {
@@ -166,7 +160,7 @@ describe('threads and endings', () => {
   for (const [host, variant] of [['server', 'threads'], ['plain', 'single']]) {
     test(`a program that stops for good ends where the user sees it, and Run again starts afresh (${variant})`,
       async () => {
-        const page = await openPage(browser, (host === 'server' ? server : plain).url);
+        const page = await openPage(web.browser, (host === 'server' ? server : plain).url);
         try {
           await pressEach(page, ['1', '0', '0', 'Enter']);
           await page.evaluate(() => {

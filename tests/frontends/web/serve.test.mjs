@@ -8,9 +8,9 @@ import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { brotliCompressSync, gzipSync } from 'node:zlib';
 
-import { startServer } from '../../frontends/web/serve.mjs';
+import { startServer } from '../../../frontends/web/serve.mjs';
 
-const serveScript = new URL('../../frontends/web/serve.mjs', import.meta.url).pathname;
+const serveScript = new URL('../../../frontends/web/serve.mjs', import.meta.url).pathname;
 const program = 'console.log("the program");\n'.repeat(20);
 const outside = mkdtempSync(join(tmpdir(), 'mandel48-serve-'));
 const root = join(outside, 'root');

@@ -4,25 +4,16 @@
 // and AA, and a dismissible hint says what to do.
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
-import { inPage, launchBrowser, pressEach, screenText, servePage, settle, statusText } from './support.mjs';
+import { browserAndServers, inPage, pressEach, screenText, settle, statusText } from './support.mjs';
 
 const axePath = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 
-let browser;
-const servers = {};
-before(async () => {
-  browser = await launchBrowser();
-  servers.threads = await servePage({ isolation: 'headers' });
-  servers.single = await servePage({ isolation: 'none' });
-});
-after(async () => {
-  await browser?.close();
-  for (const server of Object.values(servers)) server.close();
-});
+const web = browserAndServers({ threads: 'headers', single: 'none' });
+const { servers } = web;
 
-const withPage = (url, body, options) => inPage(browser, url, body, options);
+const withPage = (url, body, options) => inPage(web.browser, url, body, options);
 
 const focused = (page) => page.evaluate(() => document.activeElement?.id ?? '');
 const liveText = (page) => page.locator('#screen-text').textContent();
@@ -130,7 +121,7 @@ describe('audit and hint', () => {
   });
 
   test('a first visit shows a hint outside the PC\'s screen; once dismissed it stays away', async () => {
-    const context = await browser.newContext();
+    const context = await web.browser.newContext();
     try {
       const page = await context.newPage();
       await page.goto(servers.threads.url);
@@ -152,7 +143,7 @@ describe('audit and hint', () => {
   });
 
   test('keys typed while the page loads are typed once the program waits', async () => {
-    const context = await browser.newContext();
+    const context = await web.browser.newContext();
     try {
       const page = await context.newPage();
       let release;

@@ -1,11 +1,11 @@
 // Writes the page's screenshots for the documentation: docs/web-prompt.png (the page at the prompt, with
 // the first visit's hint), docs/web-picture.png (a finished picture) and docs/web-phone.png (a phone
-// held sideways, the keys beside the picture). Run: node tests/web/screenshots.mjs
+// held sideways, the keys beside the picture). Run: node tests/frontends/web/screenshots.mjs
 import { join } from 'node:path';
 
 import { launchBrowser, openPage, pressEach, servePage, settle } from './support.mjs';
 
-const docs = new URL('../../docs/', import.meta.url).pathname;
+const docs = new URL('../../../docs/', import.meta.url).pathname;
 const browser = await launchBrowser();
 const server = await servePage({ isolation: 'headers' });
 try {

@@ -2,7 +2,7 @@
 // boundary view six zooms deep at 32767, each the time of its one picture (from the key that starts it
 // to the program waiting again), the fastest of a few runs on a fresh page; the single-thread page also
 // without SIMD lanes, as a browser without SIMD runs it. Prints a Markdown table. Then the page's main
-// thread at rest. Run: make bench-web (or node tests/web/benchmark.mjs [--idle] after make build and
+// thread at rest. Run: make bench-web (or node tests/frontends/web/benchmark.mjs [--idle] after make build and
 // make web; --idle measures the page at rest alone).
 import { execFileSync } from 'node:child_process';
 import { availableParallelism } from 'node:os';
