@@ -234,7 +234,12 @@ BENCHMARK(EngineCheapPans)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK(FastKernel)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(LaneKernel, avx512, "avx512")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(LaneKernel, avx2, "avx2")->Unit(benchmark::kMillisecond);
+// Each lane set of this build's table, LaneKernel/NAME.
+const bool kLaneKernels = [] {
+    for (const NamedLaneKernel& lanes : LaneKernelsOfThisBuild())
+        benchmark::RegisterBenchmark(("LaneKernel/" + std::string{lanes.name}).c_str(), LaneKernel, lanes.name)
+            ->Unit(benchmark::kMillisecond);
+    return true;
+}();
 
 }  // namespace

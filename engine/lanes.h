@@ -72,7 +72,9 @@ struct LaneTally {
 // finish asks to stop.
 using LaneKernel = void (*)(LaneSet& lanes, const LaneSource& source, int16_t iterationLimit, LaneTally& tally);
 
-// A vector kernel of this build, by the name a front-end's setting uses ("avx512", "avx2", "simd128").
+// A vector kernel of this build, by the name a front-end's setting uses. The table of them
+// (LaneKernelsOfThisBuild, in the file of the build's processor) is the one list of lane sets: the
+// lanes setting's message, the benchmarks and the tests read it.
 struct NamedLaneKernel {
     const char* name;
     LaneKernel kernel;  // nullptr where this processor lacks what the kernel needs

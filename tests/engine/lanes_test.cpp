@@ -46,8 +46,8 @@ Extended FromDouble(double value, uint64_t lowBits)
     return MakeExtended(value < 0, exponent - 1, significand);
 }
 
-// Every lane set any build has; a test of one this build or processor lacks is skipped.
-const std::string kLaneSets[] = {"avx512", "avx2", "simd128"};
+// The lane sets of this build's table; a test of one this processor lacks is skipped.
+const std::vector<std::string> kLaneSets = LaneSetsToTest();
 
 const std::string& LaneSetOf(const std::string& name) { return name; }
 template <typename Case>
@@ -65,7 +65,7 @@ protected:
         const std::string& name = LaneSetOf(this->GetParam());
         const NamedLaneKernel* lanes = LaneKernelNamed(name);
         if (lanes == nullptr)
-            GTEST_SKIP() << "this build has no " << name << " lanes";
+            GTEST_SKIP() << "this build has no vector lanes";
         if (lanes->kernel == nullptr)
             GTEST_SKIP() << "this processor lacks " << name;
         kernel = lanes->kernel;

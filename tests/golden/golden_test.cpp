@@ -60,17 +60,20 @@ std::string Differences(const GoldenWindow& expected, const GoldenWindow& got, c
 // How the program counts: on all threads or one, on the lanes it takes by itself or on a lane set
 // named (skipped where this build or processor lacks it; "none": the scalar kernel).
 struct CountingRun {
-    const char* name;
+    std::string name;
     bool oneThread;
     const char* lanes;  // nullptr: the fastest the processor runs
 };
 
-const CountingRun kRuns[] = {{"all_threads", false, nullptr},
-                             {"one_thread", true, nullptr},
-                             {"one_thread_on_avx512_lanes", true, "avx512"},
-                             {"one_thread_on_avx2_lanes", true, "avx2"},
-                             {"one_thread_on_simd128_lanes", true, "simd128"},
-                             {"one_thread_without_lanes", true, "none"}};
+// On one thread, on each lane set of this build's table.
+std::vector<CountingRun> CountingRuns()
+{
+    std::vector<CountingRun> runs{{"all_threads", false, nullptr}, {"one_thread", true, nullptr}};
+    for (const NamedLaneKernel& lanes : LaneKernelsOfThisBuild())
+        runs.push_back({"one_thread_on_" + std::string{lanes.name} + "_lanes", true, lanes.name});
+    runs.push_back({"one_thread_without_lanes", true, "none"});
+    return runs;
+}
 
 class GoldenWindows : public testing::TestWithParam<std::tuple<size_t, CountingRun>> {};
 
@@ -94,7 +97,7 @@ TEST_P(GoldenWindows, TheProgramShowsAndWritesWhatTheReferenceRecorded)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, GoldenWindows,
-                         testing::Combine(testing::ValuesIn(RowIndices()), testing::ValuesIn(kRuns)),
+                         testing::Combine(testing::ValuesIn(RowIndices()), testing::ValuesIn(CountingRuns())),
                          [](const auto& test) {
                              std::string name = Table().windows[std::get<0>(test.param)].name;
                              for (char& c : name)

@@ -191,7 +191,17 @@ INSTANTIATE_TEST_SUITE_P(PicturesOnManyThreads, EnginePicture,
                          PictureTestName);
 
 // A few of the pictures on every lane set of this build that the processor runs, and on none.
-class EngineLanes : public ::testing::TestWithParam<std::tuple<const char*, int>> {};
+class EngineLanes : public ::testing::TestWithParam<std::tuple<std::string, int>> {};
+
+// Each lane set of this build's table, and the scalar kernel.
+std::vector<std::string> LaneSetsAndNone()
+{
+    std::vector<std::string> names;
+    for (const NamedLaneKernel& lanes : LaneKernelsOfThisBuild())
+        names.emplace_back(lanes.name);
+    names.emplace_back("none");
+    return names;
+}
 
 TEST_P(EngineLanes, WriteTheStraightforwardWindow)
 {
@@ -211,10 +221,10 @@ TEST_P(EngineLanes, WriteTheStraightforwardWindow)
 }
 
 INSTANTIATE_TEST_SUITE_P(LaneSets, EngineLanes,
-                         ::testing::Combine(::testing::Values("avx512", "avx2", "simd128", "none"),
+                         ::testing::Combine(::testing::ValuesIn(LaneSetsAndNone()),
                                             ::testing::Values(1, 4)),
                          [](const auto& param) {
-                             return std::string(std::get<0>(param.param)) + "On" +
+                             return std::get<0>(param.param) + "On" +
                                  std::to_string(std::get<1>(param.param)) + "Threads";
                          });
 
