@@ -221,11 +221,10 @@ TEST_P(EngineLanes, WriteTheStraightforwardWindow)
 }
 
 INSTANTIATE_TEST_SUITE_P(LaneSets, EngineLanes,
-                         ::testing::Combine(::testing::ValuesIn(LaneSetsAndNone()),
-                                            ::testing::Values(1, 4)),
+                         ::testing::Combine(::testing::ValuesIn(LaneSetsAndNone()), ::testing::Values(1, 4)),
                          [](const auto& param) {
-                             return std::get<0>(param.param) + "On" +
-                                 std::to_string(std::get<1>(param.param)) + "Threads";
+                             return std::get<0>(param.param) + "On" + std::to_string(std::get<1>(param.param)) +
+                                 "Threads";
                          });
 
 TEST(EngineAgainstEscapeCount, DefaultViewAtLimit100)
