@@ -8,7 +8,9 @@ running back up, between ports, or a loop). The system's own rooms also take not
 library (no <something.h> from a library) and never read the host environment.
 
 The tests follow the same order: tests/ROOM (and tests/frontends/SUBROOM) may use only what that room
-may, counting what the headers of tests/support they include use in turn.
+may, counting what the headers of tests/support they include use in turn. Every other folder of tests/
+is one of BESIDE_ROOMS, which may use the program's and the shared rooms but no port; a test folder
+that is neither fails the check, and so does an entry of BESIDE_ROOMS that is no longer there.
 """
 import pathlib
 import re
@@ -25,6 +27,12 @@ SHARED = {
     "frontends/session": ["frontends/pc", "frontends/system", "frontends/scripts"],
 }
 SYSTEM = set(PROGRAM)
+# The test folders that are no room's own.
+BESIDE_ROOMS = {
+    "tests/support": "what several suites share",
+    "tests/golden": "the whole program against the windows the reference recorded",
+    "tests/dist": "installing and packaging",
+}
 
 QUOTED = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 ANGLED = re.compile(r"^\s*#\s*include\s+<([^>]+)>", re.M)
@@ -104,16 +112,27 @@ def main() -> int:
         return found
 
     test_graph = {}
-    for room in order:
-        folder = root / "tests" / room
+    beside_uses = set(PROGRAM) | set(SHARED)
+    for room in order + list(BESIDE_ROOMS):
+        test_room = room.removeprefix("tests/")
+        folder = root / "tests" / test_room
         if not folder.is_dir():
+            if room in BESIDE_ROOMS:
+                faults.append(f"{room}: listed in BESIDE_ROOMS but not there")
             continue
-        test_graph[room] = set()
+        allowed = may_use.get(room, beside_uses)
+        test_graph[test_room] = set()
         for path in sources(folder):
             used = uses_of(path)
-            test_graph[room] |= used
-            for other in sorted(used - may_use[room]):
+            test_graph[test_room] |= used
+            for other in sorted(used - allowed):
                 faults.append(f"{path.relative_to(root)}: a test of {room} may not use {other}")
+    known = {f"tests/{room}" for room in order} | set(BESIDE_ROOMS) | {"tests/frontends"}
+    for parent in (root / "tests", root / "tests" / "frontends"):
+        for folder in sorted(p for p in parent.iterdir() if p.is_dir()):
+            name = folder.relative_to(root).as_posix()
+            if name not in known:
+                faults.append(f"{name}: a test folder that is no room's (name it after its room, or list it in BESIDE_ROOMS)")
 
     width = max(len(room) for room in order) + 6
     for room in order:
@@ -121,7 +140,8 @@ def main() -> int:
         print(f"{room:{width}} uses {', '.join(uses) if uses else 'nothing'}")
     for room, used in test_graph.items():
         uses = sorted(used & set(order), key=order.index)
-        print(f"{'tests/' + room:{width}} uses {', '.join(uses) if uses else 'nothing'}")
+        beside = BESIDE_ROOMS.get("tests/" + room)
+        print(f"{'tests/' + room:{width}} uses {', '.join(uses) if uses else 'nothing'}" + (f" ({beside})" if beside else ""))
     for fault in faults:
         print(f"check_rooms: {fault}", file=sys.stderr)
     return 1 if faults else 0

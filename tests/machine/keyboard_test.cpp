@@ -135,19 +135,6 @@ TEST_F(KeyboardTest, TheProgramsEndIsRecorded)
     WaitUntilProgramWaitsForKey(machine);  // an ended program waits for nothing
 }
 
-TEST_F(KeyboardTest, EnvironmentStandardOutputAndCoprocessor)
-{
-    machine.environment["87"] = "N";
-    EXPECT_EQ(GetEnvironment(machine, "87"), "N");
-    EXPECT_EQ(GetEnvironment(machine, "PATH"), std::nullopt);
-    WriteStandardOutput(machine, 'o');
-    WriteStandardOutput(machine, 'k');
-    EXPECT_EQ(machine.standardOutput, "ok");
-    EXPECT_TRUE(ProbeCoprocessor(machine));
-    machine.hasCoprocessor = false;
-    EXPECT_FALSE(ProbeCoprocessor(machine));
-}
-
 }  // namespace
 
 // A front-end that records its keys learns where the program stood: how often it has tested for a key

@@ -1,150 +1,18 @@
-// The machine's clock: the cost table against the model's document, the pace's names, and the
-// timeline of whole programs run on a period machine's clock, checked against the costs summed from
-// the escape counts in a walk of the blocks written out again here.
+// Whole programs run on a period machine's clock: their timelines checked against the costs summed
+// from the escape counts in a walk of the blocks written out again here, and the timeline's text.
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "core/view.h"
 #include "frontends/scripts/scripted_keyboard.h"
-#include "frontends/session/pace_choice.h"
 #include "tests/support/x87_extended.h"
 
 namespace {
-
-std::vector<std::string> Cells(const std::string& line)
-{
-    std::vector<std::string> cells;
-    std::stringstream stream{line};
-    std::string cell;
-    std::getline(stream, cell, '|');  // before the first bar
-    while (std::getline(stream, cell, '|')) {
-        const size_t first = cell.find_first_not_of(' ');
-        cells.push_back(first == std::string::npos ? "" : cell.substr(first, cell.find_last_not_of(' ') - first + 1));
-    }
-    return cells;
-}
-
-// The rows of the table under the document's heading "Costs per item", by preset name.
-std::vector<std::vector<std::string>> DocumentedCosts()
-{
-    std::ifstream document{MANDEL48_PACE_DOCUMENT};
-    EXPECT_TRUE(document) << MANDEL48_PACE_DOCUMENT;
-    std::vector<std::vector<std::string>> rows;
-    std::string line;
-    bool inSection = false;
-    while (std::getline(document, line)) {
-        if (line.starts_with("## "))
-            inSection = line.starts_with("## Costs per item");
-        else if (inSection && line.starts_with("| ") && !line.starts_with("| preset"))
-            rows.push_back(Cells(line));
-    }
-    return rows;
-}
-
-TEST(PaceModel, CostTableIsTheDocumentedOne)
-{
-    const auto rows = DocumentedCosts();
-    ASSERT_EQ(rows.size(), kPacePresets.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const PacePreset& preset = kPacePresets[i];
-        const auto& row = rows[i];
-        ASSERT_EQ(row.size(), 10u);
-        EXPECT_EQ(row[0], preset.name);
-        EXPECT_EQ(row[1], preset.machine);
-        const PaceCosts& cycles = preset.cycles;
-        const int64_t program[] = {preset.cyclesPerSecond, cycles.iteration, cycles.countSetUp, cycles.pixelStore,
-                                   cycles.pairStore,       cycles.keyPoll,   cycles.modeSwitch, cycles.character};
-        for (size_t column = 2; column < row.size(); ++column)
-            EXPECT_EQ(row[column], std::to_string(program[column - 2])) << preset.name << ", column " << column;
-    }
-}
-
-TEST(PaceModel, NamesAndNumbers)
-{
-    EXPECT_EQ(PaceNamed("fast"), PaceCosts{});
-    // 2,765 cycles at 25 MHz: 110.6 microseconds.
-    EXPECT_EQ(PaceNamed("386")->iteration, 110'600'000);
-    EXPECT_EQ(PaceNamed("386"), CostsOfPreset(*PacePresetNamed("386")));
-    // 10,000 iterations per second: 100 microseconds each, the rest in the 386's proportions
-    // (131 of 2,765 for the set-up).
-    const PaceCosts rate = *PaceNamed("10000");
-    EXPECT_EQ(rate.iteration, 100'000'000);
-    EXPECT_EQ(rate.countSetUp, 4'737'794);
-    for (const char* wrong : {"", "Fast", "0", "-5", "386x", "1e3", "1000000001", " 386"})
-        EXPECT_FALSE(PaceNamed(wrong)) << '"' << wrong << '"';
-    EXPECT_TRUE(PaceNamed("1000000000"));
-    std::string forms = "fast";
-    for (const PacePreset& preset : kPacePresets) {
-        forms += ", " + std::string{preset.name};
-        EXPECT_EQ(PacePresetNamed(preset.name), &preset);
-        EXPECT_EQ(PaceNamed(preset.name), CostsOfPreset(preset));
-    }
-    EXPECT_EQ(PaceForms(), forms + " or a number of iterations per second from 1 to 1000000000");
-    EXPECT_EQ(PacePresetNamed("fast"), nullptr);
-}
-
-TEST(PaceChoice, StepsThroughThePresetsAndBack)
-{
-    std::vector<std::string> names{"fast"};
-    std::vector<std::string> expected{"fast"};
-    for (const PacePreset& preset : kPacePresets) {
-        names.push_back(NextPaceName(names.back()));
-        expected.emplace_back(preset.name);
-    }
-    names.push_back(NextPaceName(names.back()));
-    expected.emplace_back("fast");
-    EXPECT_EQ(names, expected);
-    EXPECT_EQ(NextPaceName("5000"), "fast");
-    EXPECT_EQ(PaceTitle("fast", "F11"), "mandel48 - fast (F11: the original's pace)");
-    EXPECT_EQ(PaceTitle("386", "F11"), "mandel48 - 386 pace (F11: next pace)");
-    EXPECT_EQ(PaceTitle("5000", "F11"), "mandel48 - 5000 iterations per second (F11: next pace)");
-}
-
-// Kept to the wall clock, the program waits until the wall clock reaches its clock, and no longer
-// than the pace asks: generous bounds, the machine may be loaded.
-TEST(PaceModel, KeepingToTheWallClockWaits)
-{
-    Machine machine;
-    SetPace(machine, *PaceNamed("386"));
-    KeepToWallClock(machine, true);
-    EXPECT_TRUE(KeepsToWallClock(machine));
-    const auto start = std::chrono::steady_clock::now();
-    AdvanceClock(machine, int64_t{50} * 1'000'000'000);  // 50 ms
-    KeepPace(machine);
-    const auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(waited, std::chrono::milliseconds(45));
-    EXPECT_LT(waited, std::chrono::seconds(5));
-    // A pace change ends a wait at once: the fast pace does not wait at all.
-    AdvanceClock(machine, int64_t{60'000} * 1'000'000'000);  // a minute
-    std::thread change{[&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        SetPace(machine, PaceCosts{});
-    }};
-    KeepPace(machine);
-    change.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
-    EXPECT_FALSE(KeepsToWallClock(machine));
-}
-
-TEST(PaceModel, ClockStandsStillAtTheFastPace)
-{
-    Machine machine;
-    AdvanceClock(machine, CurrentPace(machine).iteration * 1000);
-    EXPECT_EQ(ClockPicoseconds(machine), 0);
-    SetPace(machine, *PaceNamed("486"));
-    AdvanceClock(machine, CurrentPace(machine).iteration * 3);
-    EXPECT_EQ(ClockPicoseconds(machine), 3 * ((881 * 1'000'000'000'000 + 16'500'000) / 33'000'000));
-    KeepPace(machine);  // not kept to the wall clock: returns at once
-}
 
 // The walk of the renderer, written out again: every block in order with what it costs.
 struct Block {
