@@ -2,7 +2,7 @@
 """Checks that the rooms import one way: machine <- runtime <- core <- picture <- engine <- app <- frontends.
 
 The front-ends are sub-rooms: the rooms every port shares (SHARED, each with the shared rooms it may use),
-and one folder per port, which may use the shared rooms and the program's rooms but never another port. Reads every #include "room/..." of every
+and one folder per port, which may use the shared rooms (ONLY_FOR names the few that only some ports may) and the program's rooms but never another port. Reads every #include "room/..." of every
 source in the rooms, prints the room graph and fails when a room includes one it may not use (an arrow
 running back up, between ports, or a loop). The system's own rooms also take nothing but the standard
 library (no <something.h> from a library) and never read the host environment.
@@ -25,7 +25,17 @@ SHARED = {
     "frontends/scripts": ["frontends/pc", "frontends/system"],
     "frontends/captures": ["frontends/pc", "frontends/system"],
     "frontends/session": ["frontends/pc", "frontends/system", "frontends/scripts"],
+    "frontends/desktop": [
+        "frontends/pc",
+        "frontends/system",
+        "frontends/scripts",
+        "frontends/captures",
+        "frontends/session",
+    ],
 }
+# Shared rooms only some ports may use: the desktop viewer is the windowed ports' (the headless runner
+# and the page have no window of their own).
+ONLY_FOR = {"frontends/desktop": {"frontends/sdl", "frontends/win32"}}
 SYSTEM = set(PROGRAM)
 # The test folders that are no room's own.
 BESIDE_ROOMS = {
@@ -60,7 +70,7 @@ def rooms_and_uses(root: pathlib.Path):
     for room, uses in SHARED.items():
         may_use[room] = (set() if room == "frontends/system" else set(PROGRAM)) | set(uses) | {room}
     for port in ports:
-        may_use[port] = set(PROGRAM) | shared | {port}
+        may_use[port] = set(PROGRAM) | {room for room in shared if port in ONLY_FOR.get(room, {port})} | {port}
     return order, may_use
 
 

@@ -76,6 +76,12 @@ std::optional<PcKey> PcKeyOf(const SDL_Keysym& key)
     return std::nullopt;
 }
 
+bool IsModifierKey(SDL_Keycode key)
+{
+    return key == SDLK_LSHIFT || key == SDLK_RSHIFT || key == SDLK_LCTRL || key == SDLK_RCTRL || key == SDLK_LALT ||
+        key == SDLK_RALT || key == SDLK_LGUI || key == SDLK_RGUI || key == SDLK_MODE;
+}
+
 }  // namespace
 
 KeyPress SdlKeyPress(const SDL_Keysym& key)
@@ -95,19 +101,9 @@ WindowKey MapKeyDown(const SDL_Keysym& key)
         return {WindowKeyAction::Movie};
     if (key.scancode == SDL_SCANCODE_F11)
         return {WindowKeyAction::NextPace};
-    const MappedKeyPress mapped = MapKeyPress(SdlKeyPress(key));
-    switch (mapped.action) {
-    case KeyPressAction::Type:
-        return {WindowKeyAction::Type, mapped.entry, mapped.replacesText};
-    case KeyPressAction::CtrlBreak:
-        return {WindowKeyAction::CtrlBreak};
-    case KeyPressAction::ToggleFullscreen:
-        return {WindowKeyAction::ToggleFullscreen};
-    case KeyPressAction::TypeLayoutCharacter:  // the text input types it
-    case KeyPressAction::None:
-        break;
-    }
-    return {.replacesText = mapped.replacesText};
+    WindowKey mapped = WindowKeyOf(MapKeyPress(SdlKeyPress(key)));
+    mapped.modifierAlone = IsModifierKey(key.sym);
+    return mapped;
 }
 
 std::vector<KeyEntry> MapTextInput(std::string_view utf8)

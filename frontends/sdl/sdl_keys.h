@@ -8,24 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "frontends/desktop/window_keys.h"
 #include "frontends/pc/key_mapping.h"
 #include "machine/machine.h"
-
-enum class WindowKeyAction : uint8_t {
-    None,  // nothing, or a character the text input delivers
-    Type,
-    CtrlBreak,
-    Screenshot,
-    Movie,  // F12, which the PC's standard read gives no code for: start or stop recording
-    ToggleFullscreen,
-    NextPace,  // F11, which the PC's standard read gives no code for either: the next pace
-};
-
-struct WindowKey {
-    WindowKeyAction action = WindowKeyAction::None;
-    KeyEntry key{};
-    bool replacesText = false;  // the text input that follows this press is not typed as well
-};
 
 // The PC key at the press's place (letters by what they type; the keypad's navigation keys without
 // NumLock) and the modifiers held.

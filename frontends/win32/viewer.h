@@ -1,29 +1,22 @@
 #pragma once
 
 // The viewer's state and its jobs, one file each: the window (display.cpp), the keyboard
-// (win32_keys.cpp), the beep (bell.cpp), the window's messages (messages.cpp), and the host functions
-// with the start (window.cpp).
+// (win32_keys.cpp), the beep (bell.cpp), the window's messages (messages.cpp), and the system's calls
+// the desktop viewer makes with the start (window.cpp). The viewer's life and the window's own keys
+// are the desktop viewer's (frontends/desktop).
 
 #include <windows.h>
 
 #include <cstdint>
-#include <string_view>
 
-#include "frontends/captures/captures.h"
-#include "frontends/session/host_session.h"
-#include "frontends/session/host_settings.h"
+#include "frontends/desktop/desktop_viewer.h"
 #include "frontends/win32/bell.h"
 #include "frontends/win32/display.h"
 
 struct Viewer {
-    const HostSettings& settings;
+    DesktopViewer desktop;
     Screen screen;
-    HostSession session;
     Bell bell{};
-    Captures captures{};
-    bool textReplaced = false;  // the last key press typed what its character message would
-    bool ending = false;        // the program has ended and its output shows: a key closes the window
-    bool closing = false;
 };
 
 // What a console's Ctrl+C or Ctrl+Break, or closing the console, posts to the window.
@@ -31,12 +24,9 @@ inline constexpr UINT kConsoleBreakMessage = WM_APP + 1;
 
 LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Handles the window's messages until the time, or until one leaves less than a display frame.
-void HandleMessagesUntil(Viewer& viewer, uint64_t deadline);
+// Handles the messages waiting, or when there are none waits for some until the time and handles them;
+// true when it handled any.
+bool HandleMessages(uint64_t deadline);
 
 // Milliseconds since the system started.
 uint64_t NowMs();
-
-// F12: starts a movie of what the window shows, or writes the one recording; while it records, the
-// title says where it goes.
-void StartOrStopMovie(Viewer& viewer);

@@ -67,6 +67,17 @@ KeyPress Win32KeyPress(WPARAM virtualKey, LPARAM flags, PcModifiers held)
     return {.key = PcKeyOf(virtualKey, scanCode), .held = held, .breakKey = breakKey};
 }
 
+WindowKey Win32WindowKey(WPARAM virtualKey, LPARAM flags, PcModifiers held)
+{
+    if (virtualKey == VK_F12)
+        return {WindowKeyAction::Movie};
+    if (virtualKey == VK_F11)
+        return {WindowKeyAction::NextPace};
+    WindowKey key = WindowKeyOf(MapKeyPress(Win32KeyPress(virtualKey, flags, held)));
+    key.modifierAlone = IsModifierKey(virtualKey);
+    return key;
+}
+
 PcModifiers ModifiersHeld() { return {.shift = Held(VK_SHIFT), .ctrl = Held(VK_CONTROL), .alt = Held(VK_MENU)}; }
 
 bool IsModifierKey(WPARAM virtualKey)

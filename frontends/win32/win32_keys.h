@@ -7,12 +7,17 @@
 
 #include <optional>
 
+#include "frontends/desktop/window_keys.h"
 #include "frontends/pc/key_mapping.h"
 #include "machine/machine.h"
 
 // A WM_KEYDOWN or WM_SYSKEYDOWN: its virtual key, its lParam (the PC's scan code in bits 16 to 23) and
 // the modifiers held.
 KeyPress Win32KeyPress(WPARAM virtualKey, LPARAM flags, PcModifiers held);
+
+// What a WM_KEYDOWN or WM_SYSKEYDOWN is to the window: F11 and F12 its own, the rest through the
+// shared key mapping (PrintScreen comes only as its release, a window key of its own).
+WindowKey Win32WindowKey(WPARAM virtualKey, LPARAM flags, PcModifiers held);
 
 // The modifiers held now, as the message being handled found them.
 PcModifiers ModifiersHeld();

@@ -1,8 +1,8 @@
 // mandel48 on Windows: the viewer in a window of its own, through the system's own calls alone. The
 // program runs on its own thread on the emulated PC; this thread shows the display memory in the
 // window, as the PC's monitor would, and turns the window's keys into the PC keyboard's. What the
-// viewer does around the program is the host session's; here are the host functions it calls and the
-// start.
+// viewer does around the program is the desktop viewer's; here are the system's calls it makes and
+// the start.
 
 #include <windows.h>
 
@@ -16,15 +16,11 @@
 #include <optional>
 #include <string>
 
-#include "frontends/session/pace_choice.h"
-#include "frontends/session/program_thread.h"
 #include "frontends/system/host_process.h"
 #include "frontends/win32/viewer.h"
 #include "machine/machine.h"
 
 namespace {
-
-constexpr int kNoDisplay = 1;
 
 // The console's handler runs on a thread of its own and knows only the window.
 std::atomic<HWND> consoleWindow{nullptr};
@@ -33,23 +29,20 @@ Viewer& ViewerOf(void* context) { return *static_cast<Viewer*>(context); }
 
 void Present(void* context, const Machine& screen, BlinkPhase phase)
 {
-    Viewer& viewer = ViewerOf(context);
-    PresentFrame(viewer.screen, screen, phase);
-    RecordMovieFrame(viewer.captures, screen, NowMs());
+    PresentFrame(ViewerOf(context).screen, screen, phase);
 }
 
-void Beep(void* context) { RingBell(ViewerOf(context).bell, NowMs()); }
+void Beep(void* context, uint64_t nowMs) { RingBell(ViewerOf(context).bell, nowMs); }
+
+void QuietenBellOf(void* context, uint64_t nowMs) { QuietenBell(ViewerOf(context).bell, nowMs); }
 
 uint64_t Now(void*) { return NowMs(); }
 
-void WaitUntil(void* context, uint64_t milliseconds)
-{
-    Viewer& viewer = ViewerOf(context);
-    QuietenBell(viewer.bell, NowMs());
-    HandleMessagesUntil(viewer, milliseconds);
-}
+bool HandleMessagesOf(void*, uint64_t deadline) { return HandleMessages(deadline); }
 
 void SetTitleOf(void* context, const std::string& title) { SetTitle(ViewerOf(context).screen, title); }
+
+void ToggleFullscreenOf(void* context) { ToggleFullscreen(ViewerOf(context).screen); }
 
 BOOL WINAPI HandleConsoleEvent(DWORD event)
 {
@@ -88,25 +81,7 @@ std::optional<std::string> CapturesFolder(const HostSettings& settings)
     return folder;
 }
 
-// The program's end with standard output: the last screen with that output, until a key or closing the
-// window.
-void ShowTheEnding(Viewer& viewer)
-{
-    viewer.ending = true;
-    while (!viewer.closing) {
-        const uint64_t frameStart = NowMs();
-        PresentIfChanged(viewer.session);
-        QuietenBell(viewer.bell, frameStart);
-        HandleMessagesUntil(viewer, NextLookAt(viewer.session, frameStart));
-    }
-}
-
 }  // namespace
-
-void StartOrStopMovie(Viewer& viewer)
-{
-    SetTitle(viewer.screen, StartOrStopMovie(viewer.captures, ScreenShown(viewer.session), NowMs()));
-}
 
 int main(int argc, char** argv)
 {
@@ -118,28 +93,19 @@ int main(int argc, char** argv)
     const HostSettings settings = ReadHostSettings("mandel48");
     auto machine = std::make_unique<Machine>();
     ConnectToHost(*machine);
-    Viewer viewer{.settings = settings,
-                  .screen = {.shape = settings.shape, .sharp = settings.sharp},
-                  .session = {.machine = *machine, .port = {}},
-                  .captures = {.folder = CapturesFolder(settings), .blownUpShots = settings.blownUpShots}};
-    viewer.session.port = {&viewer, &Present, &Beep, &Now, &WaitUntil, &SetTitleOf};
-    if (OpenScreen(viewer.screen, &WindowProcedure, &viewer) == nullptr) {
-        std::fprintf(stderr, "mandel48: cannot open a window (%s); mandel48-headless runs without one\n",
-                     LastErrorText().c_str());
-        return kNoDisplay;
-    }
+    Viewer viewer{.desktop = {.settings = settings,
+                              .session = {.machine = *machine, .port = {}},
+                              .captures = {.folder = CapturesFolder(settings), .blownUpShots = settings.blownUpShots}},
+                  .screen = {.shape = settings.shape, .sharp = settings.sharp}};
+    viewer.desktop.port = {&viewer, &Present,          &Beep,       &QuietenBellOf,
+                           &Now,    &HandleMessagesOf, &SetTitleOf, &ToggleFullscreenOf};
+    if (OpenScreen(viewer.screen, &WindowProcedure, &viewer) == nullptr)
+        return CannotOpenAWindow(LastErrorText());
     consoleWindow.store(viewer.screen.window);
-    viewer.session.framePeriodMs = FramePeriodMs(viewer.screen.window);
+    viewer.desktop.session.framePeriodMs = FramePeriodMs(viewer.screen.window);
     viewer.bell.enabled = settings.bell;
-    KeepToWallClock(*machine, true);
-    ChoosePace(viewer.session, settings.paceName, kPaceKey);
 
-    const int exitCode = RunProgramInSession(viewer.session, settings);
-    if (StartTheEnding(viewer.session))
-        ShowTheEnding(viewer);
-
-    if (viewer.captures.movie)
-        StartOrStopMovie(viewer);
+    const int exitCode = RunDesktopViewer(viewer.desktop);
     consoleWindow.store(nullptr);
     CloseBell(viewer.bell);
     RemovePropW(viewer.screen.window, kViewerProperty);

@@ -124,6 +124,15 @@ TEST(KeyDown, TheWindowsActions)
     EXPECT_EQ(home.key, PcKeyEntry(PcKey::Home, kNoModifiers));
 }
 
+// A modifier alone is no key to close an ended viewer's window on.
+TEST(KeyDown, SaysWhenItIsAModifierAlone)
+{
+    for (SDL_Keycode sym : {SDLK_LSHIFT, SDLK_RCTRL, SDLK_LALT, SDLK_RGUI, SDLK_MODE})
+        EXPECT_TRUE(MapKeyDown(SDL_Keysym{SDL_SCANCODE_UNKNOWN, sym, KMOD_NONE, 0}).modifierAlone) << sym;
+    for (SDL_Keycode sym : {SDLK_a, SDLK_RETURN, SDLK_ESCAPE, SDLK_F1})
+        EXPECT_FALSE(MapKeyDown(SDL_Keysym{SDL_SCANCODE_UNKNOWN, sym, KMOD_NONE, 0}).modifierAlone) << sym;
+}
+
 // A key press with Ctrl or Alt that types a character gives the PC's code instead, so the text input
 // that follows it is not typed again; without them the text is the key's.
 TEST(KeyDown, TakesThePlaceOfItsTextOnlyWithCtrlOrAlt)

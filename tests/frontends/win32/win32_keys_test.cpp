@@ -80,6 +80,22 @@ TEST(Win32Keys, CtrlBreakAndAltEnterAreTheWindowsOwn)
     EXPECT_EQ(MapKeyPress(Win32KeyPress('Q', FlagsOf(0x10), kCtrlAlt)).action, KeyPressAction::TypeLayoutCharacter);
 }
 
+// F11 and F12 are the window's before the mapping sees them (it gives them no code); Alt+Enter and
+// Ctrl+Break come from the mapping, a modifier alone says so.
+TEST(Win32Keys, WindowKeysAreTheWindowsOwnAndTheRestTheMappings)
+{
+    EXPECT_EQ(Win32WindowKey(VK_F12, FlagsOf(0x58), kShift).action, WindowKeyAction::Movie);
+    EXPECT_EQ(Win32WindowKey(VK_F11, FlagsOf(0x57), kNone).action, WindowKeyAction::NextPace);
+    EXPECT_EQ(Win32WindowKey(VK_RETURN, FlagsOf(0x1C), kAlt).action, WindowKeyAction::ToggleFullscreen);
+    EXPECT_EQ(Win32WindowKey(VK_CANCEL, FlagsOf(0x46), kCtrl).action, WindowKeyAction::CtrlBreak);
+    const WindowKey home = Win32WindowKey(VK_HOME, FlagsOf(0x47), kNone);
+    EXPECT_EQ(home.action, WindowKeyAction::Type);
+    EXPECT_EQ(home.key, PcKeyEntry(PcKey::Home, {}));
+    EXPECT_FALSE(home.modifierAlone);
+    EXPECT_TRUE(Win32WindowKey(VK_SHIFT, FlagsOf(0x2A), kShift).modifierAlone);
+    EXPECT_TRUE(Win32WindowKey('A', FlagsOf(0x1E), kCtrl).replacesText);
+}
+
 TEST(Win32Keys, CharactersTypeThePcCharacterAndControlCharactersNothing)
 {
     EXPECT_EQ(Win32CharacterKey(L'7'), (KeyEntry{'7', 0}));
