@@ -24,6 +24,7 @@ struct KeyPress {
     std::optional<PcKey> key;
     PcModifiers held;
     bool breakKey = false;  // Pause or Scroll Lock (with Ctrl, the PC's Ctrl-Break)
+    friend bool operator==(const KeyPress&, const KeyPress&) = default;
 };
 
 struct MappedKeyPress {

@@ -27,6 +27,7 @@ struct PcModifiers {
     bool shift = false;
     bool ctrl = false;
     bool alt = false;
+    friend bool operator==(const PcModifiers&, const PcModifiers&) = default;
 };
 
 inline constexpr PcModifiers kNoModifiers{};

@@ -5,6 +5,8 @@
 #include <optional>
 #include <ostream>
 
+#include "tests/support/key_press.h"
+
 namespace {
 
 struct KeyDownCase {
@@ -31,12 +33,7 @@ class KeyDownTable : public testing::TestWithParam<KeyDownCase> {};
 TEST_P(KeyDownTable, NamesThePcKeyAndItsModifiers)
 {
     const KeyDownCase& c = GetParam();
-    KeyPress got = SdlKeyPress(SDL_Keysym{c.scancode, c.sym, c.mod, 0});
-    EXPECT_EQ(got.key, c.key);
-    EXPECT_EQ(got.held.shift, c.held.shift);
-    EXPECT_EQ(got.held.ctrl, c.held.ctrl);
-    EXPECT_EQ(got.held.alt, c.held.alt);
-    EXPECT_EQ(got.breakKey, c.breakKey);
+    EXPECT_EQ(SdlKeyPress(SDL_Keysym{c.scancode, c.sym, c.mod, 0}), (KeyPress{c.key, c.held, c.breakKey}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

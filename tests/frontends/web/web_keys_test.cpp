@@ -5,6 +5,8 @@
 #include <optional>
 #include <ostream>
 
+#include "tests/support/key_press.h"
+
 namespace {
 
 struct WebKeyCase {
@@ -29,9 +31,7 @@ class WebKeyTable : public testing::TestWithParam<WebKeyCase> {};
 TEST_P(WebKeyTable, NamesThePcKey)
 {
     const WebKeyCase& c = GetParam();
-    KeyPress got = WebKeyPress(c.code, c.key, c.held);
-    EXPECT_EQ(got.key, c.pcKey);
-    EXPECT_FALSE(got.breakKey);
+    EXPECT_EQ(WebKeyPress(c.code, c.key, c.held), (KeyPress{c.pcKey, c.held, false}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
