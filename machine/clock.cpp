@@ -69,10 +69,20 @@ bool IsPaced(const Machine& machine) { return Clock(machine).paced.load(kRelaxed
 
 int64_t ClockPicoseconds(const Machine& machine) { return Clock(machine).now.load(std::memory_order_acquire); }
 
+namespace {
+
+// Both are times or costs, never negative.
+int64_t SaturatedSum(int64_t time, int64_t more)
+{
+    return time > kLatestClockPicoseconds - more ? kLatestClockPicoseconds : time + more;
+}
+
+}  // namespace
+
 void AdvanceClock(Machine& machine, int64_t picoseconds)
 {
     std::atomic<int64_t>& now = Clock(machine).now;
-    now.store(now.load(kRelaxed) + picoseconds, std::memory_order_release);
+    now.store(SaturatedSum(now.load(kRelaxed), picoseconds), std::memory_order_release);
 }
 
 void SetClock(Machine& machine, int64_t picoseconds)
@@ -154,8 +164,8 @@ int64_t ClockPicosecondsAtWall(const Machine& machine)
     if (!KeepsToWallClock(machine))
         return clock.now.load(std::memory_order_acquire);
     std::lock_guard guard{clock.lock};
-    return clock.clockAtAgreement +
-        std::chrono::duration_cast<Picoseconds>(WallClock::now() - clock.wallAtAgreement).count();
+    return SaturatedSum(clock.clockAtAgreement,
+                        std::chrono::duration_cast<Picoseconds>(WallClock::now() - clock.wallAtAgreement).count());
 }
 
 void WakePacedProgram(Machine& machine) { Wake(Clock(machine)); }

@@ -18,6 +18,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -207,6 +208,10 @@ PaceCosts CurrentPace(const Machine& machine);
 bool IsPaced(const Machine& machine);  // not the fast pace: one load, for the drawing's every block
 int64_t ClockPicoseconds(const Machine& machine);
 inline constexpr int64_t kPicosecondsPerMillisecond = 1'000'000'000;
+// The clock stops at its latest time, about 106 days, rather than wrap: a run that never waits (the
+// headless runner at a slow pace) reaches it in seconds.
+inline constexpr int64_t kLatestClockPicoseconds = std::numeric_limits<int64_t>::max();
+inline constexpr int64_t kLatestClockDays = kLatestClockPicoseconds / (int64_t{86'400} * 1'000'000'000'000);
 void AdvanceClock(Machine& machine, int64_t picoseconds);  // the program's side
 void SetClock(Machine& machine, int64_t picoseconds);      // a front-end moving time on, on the program's thread
 // Where the program cannot wait on its thread (a browser's only thread), programWaits false leaves

@@ -102,11 +102,13 @@ bool WriteImage(Movie& movie, std::span<const uint8_t> picture, Rectangle area, 
     return true;
 }
 
-// The pending frame, for as long as it lasts; a delay past the format's longest is the same picture
-// again.
+// The pending frame, for as long as it lasts (the shortest, for a time before it); a delay past the
+// format's longest is the same picture again.
 bool WritePending(Movie& movie, uint64_t untilMs)
 {
-    const uint64_t delay = std::max(Centiseconds(untilMs) - Centiseconds(movie.pendingAtMs), kShortestFrameMs / 10);
+    const uint64_t from = Centiseconds(movie.pendingAtMs);
+    const uint64_t until = std::max(Centiseconds(untilMs), from);
+    const uint64_t delay = std::max(until - from, kShortestFrameMs / 10);
     Rectangle area = movie.framesWritten == 0 ? Rectangle{0, 0, kScreenWidth, kScreenHeight}
                                               : ChangedRectangle(movie.shown, movie.pending);
     for (uint64_t left = delay; left > 0;) {

@@ -345,6 +345,9 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     if (status == kScriptUsedUp)
         std::cerr << "mandel48-headless: the key script is used up and the program waits for a key\n";
+    if (ClockPicoseconds(*machine) == kLatestClockPicoseconds)
+        std::cerr << "mandel48-headless: the machine's clock stopped at its latest time, " << kLatestClockDays
+                  << " days; the times past it read as that\n";
 
     bool written = !(shots && shots->failed);
     if (movie) {

@@ -6,6 +6,22 @@
 
 namespace {
 
+// A run that never waits reaches the clock's latest time in seconds (one iteration a second, the
+// first view at limit 32767): the clock stops there, and the wall clock's reading of it too.
+TEST(PaceModel, ClockStopsAtItsLatestTimeRatherThanWrap)
+{
+    Machine machine;
+    SetPace(machine, *PaceNamed("1"));
+    AdvanceClock(machine, kLatestClockPicoseconds - 5);
+    AdvanceClock(machine, CurrentPace(machine).iteration);
+    EXPECT_EQ(ClockPicoseconds(machine), kLatestClockPicoseconds);
+    AdvanceClock(machine, kLatestClockPicoseconds);
+    EXPECT_EQ(ClockPicoseconds(machine), kLatestClockPicoseconds);
+    KeepToWallClock(machine, true);
+    EXPECT_EQ(ClockPicosecondsAtWall(machine), kLatestClockPicoseconds);
+    EXPECT_EQ(kLatestClockDays, 106);
+}
+
 TEST(PaceModel, ClockStandsStillAtTheFastPace)
 {
     Machine machine;

@@ -41,6 +41,15 @@ expect_status 255 "ctrl-break at the prompt" "$headless" --keys '12{Ctrl-Break}'
 printf '100\n' >"$work/keys"
 expect_status 3 "keys file" "$headless" --keys-file "$work/keys"
 
+# The machine's clock stops at its latest time, said once, rather than wrap: at one iteration a second
+# the first view at limit 32767 takes longer than its 106 days. The movie over it stays small.
+expect_status 0 "the clock's latest time" "$headless" --pace 1 --keys '32767{Enter}{Esc}' \
+    --timeline "$work/late.tsv" --movie "$work/late.gif"
+[ "$(grep -c "the machine's clock stopped at its latest time, 106 days" "$work/err")" -eq 1 ] ||
+    fail "the clock's latest time is not said once: $(cat "$work/err")"
+[ "$(tail -n 1 "$work/late.tsv" | cut -f3)" = 9223372036.854775807 ] || fail "the clock wrapped: $(cat "$work/late.tsv")"
+[ "$(stat -c %s "$work/late.gif")" -lt 4000000 ] || fail "a movie past the clock's latest time: $(stat -c %s "$work/late.gif") bytes"
+
 # Mistakes are refused before anything runs.
 expect_status 2 "unknown key" "$headless" --keys '12{Foo}'
 grep -q 'character 3' "$work/err" || fail "unknown key message does not name the position: $(cat "$work/err")"
