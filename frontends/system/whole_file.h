@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 // Nothing when the file was written; otherwise why not ("No space left on device").
 std::optional<std::string> WriteWholeFile(const std::string& path, std::span<const uint8_t> contents);
@@ -15,3 +16,8 @@ inline std::optional<std::string> WriteWholeFile(const std::string& path, const 
 {
     return WriteWholeFile(path, std::span{reinterpret_cast<const uint8_t*>(contents.data()), contents.size()});
 }
+
+// The name of the temporary file beside a file of the name: the name, cut to leave room where the
+// whole would be longer than a name may be (longestName bytes, cut between characters), then ".tmp"
+// and six random letters or digits, so that another process cannot guess it.
+std::string TemporaryName(std::string_view name, size_t longestName);

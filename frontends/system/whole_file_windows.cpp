@@ -1,14 +1,15 @@
 #include <fcntl.h>
 #include <io.h>
-#include <process.h>
 #include <sys/stat.h>
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "frontends/system/whole_file.h"
 
@@ -53,16 +54,81 @@ bool WriteAll(int descriptor, std::span<const uint8_t> contents)
     return true;
 }
 
+// The final part of a path, after its last slash or backslash.
+std::string_view NameOf(std::string_view path)
+{
+    const size_t slash = path.find_last_of("/\\:");
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+bool SameLetters(std::string_view text, std::string_view upper)
+{
+    return std::ranges::equal(text, upper,
+                              [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; });
+}
+
+// The devices every folder holds (NUL, CON, COM1, NUL.txt: an extension does not make a file of
+// one), and names in the device space (\\.\PIPE\x): written into, never replaced, and never given
+// a temporary name beside them (which would be the device again).
+bool NamesADevice(std::string_view path)
+{
+    if (path.starts_with("\\\\.\\") || path.starts_with("//./"))
+        return true;
+    const std::string_view name = NameOf(path);
+    if (SameLetters(name, "CONIN$") || SameLetters(name, "CONOUT$"))
+        return true;
+    std::string_view stem = name.substr(0, name.find('.'));
+    while (stem.ends_with(' '))
+        stem.remove_suffix(1);
+    for (std::string_view device : {"CON", "PRN", "AUX", "NUL"}) {
+        if (SameLetters(stem, device))
+            return true;
+    }
+    return stem.size() == 4 && (SameLetters(stem.substr(0, 3), "COM") || SameLetters(stem.substr(0, 3), "LPT")) &&
+        stem[3] >= '1' && stem[3] <= '9';
+}
+
+// A device is opened as it is: nothing created, nothing cut short.
+std::optional<std::string> WriteIntoDevice(const std::string& path, std::span<const uint8_t> contents)
+{
+    const int descriptor = ::_wopen(Wide(path).c_str(), _O_WRONLY | _O_BINARY | _O_NOINHERIT);
+    if (descriptor < 0)
+        return std::string{NameOf(path)} + " is a device that cannot be opened (" + std::strerror(errno) + ")";
+    const bool written = WriteAll(descriptor, contents);
+    const int error = errno;
+    if (::_close(descriptor) != 0 || !written)
+        return Reason(written ? errno : error);
+    return std::nullopt;
+}
+
+constexpr size_t kLongestName = 255;
+
+// A new file of a random name beside the target (CREATE_NEW: never one that is there), or -errno.
+int CreateTemporary(const std::string& path, std::wstring& temporary)
+{
+    const std::string_view name = NameOf(path);
+    const std::string folder{std::string_view{path}.substr(0, path.size() - name.size())};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = Wide(folder + TemporaryName(name, kLongestName));
+        const int descriptor = ::_wopen(temporary.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                                        _S_IREAD | _S_IWRITE);
+        if (descriptor >= 0 || errno != EEXIST)
+            return descriptor >= 0 ? descriptor : -errno;
+    }
+    return -EEXIST;
+}
+
 }  // namespace
 
 std::optional<std::string> WriteWholeFile(const std::string& path, std::span<const uint8_t> contents)
 {
+    if (NamesADevice(path))
+        return WriteIntoDevice(path, contents);
     const std::wstring target = Wide(path);
-    const std::wstring temporary = target + L".tmp" + std::to_wstring(::_getpid());
-    const int descriptor =
-        ::_wopen(temporary.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+    std::wstring temporary;
+    const int descriptor = CreateTemporary(path, temporary);
     if (descriptor < 0)
-        return Reason(errno);
+        return Reason(-descriptor);
     bool written = WriteAll(descriptor, contents) && ::_commit(descriptor) == 0;
     int error = errno;
     if (::_close(descriptor) != 0 && written) {

@@ -59,6 +59,69 @@ printf old >"$work/target"
 ln -s target "$work/link"
 "$headless" --keys '1{Enter}{Esc}' --window-dump "$work/link" >/dev/null 2>"$work/err" || fail "a link: $(cat "$work/err")"
 [ -L "$work/link" ] && [ "$(stat -c %s "$work/target")" -eq 65536 ] || fail "a link: $(ls -l "$work/link" "$work/target")"
+# A dangling link: the file it names is created, and the link stays.
+ln -s absent "$work/dangling"
+"$headless" --keys '1{Enter}{Esc}' --window-dump "$work/dangling" >/dev/null 2>"$work/err" ||
+    fail "a dangling link: $(cat "$work/err")"
+[ -L "$work/dangling" ] && [ "$(stat -c %s "$work/absent" 2>/dev/null)" = 65536 ] ||
+    fail "a dangling link: $(ls -l "$work/dangling" "$work/absent" 2>&1)"
+# From a working directory deeper than PATH_MAX (which has no name the system can give), through a link.
+(
+    cd "$work" || exit 1
+    folder=$(printf 'd%.0s' $(seq 100))
+    for _ in $(seq 45); do
+        mkdir "$folder" && cd "$folder" || exit 1
+    done
+    ln -s deep-target deep-link
+    "$headless" --keys '1{Enter}{Esc}' --window-dump deep-link >/dev/null 2>"$work/err" || fail "deep: $(cat "$work/err")"
+    [ -L deep-link ] && [ "$(stat -c %s deep-target 2>/dev/null)" = 65536 ] || fail "a link in a folder deeper than PATH_MAX"
+    exit "$failures"
+) || failures=$((failures + 1))
+
+# A standard stream or a descriptor redirected to a file is written into where it stands: what the
+# file held stays, and what comes after follows.
+for stream in "/dev/stdout|1" "/dev/stderr|2" "/dev/fd/3|3" "/proc/self/fd/1|1"; do
+    name=${stream%%|*}
+    for redirection in '>' '>>'; do
+        printf 'earlier\n' >"$work/log"
+        bash -c "{ echo before; \"\$0\" --keys '1{Enter}{Esc}' --timeline $name; echo after; } ${stream#*|}$redirection\"\$1\"" \
+            "$headless" "$work/log" >/dev/null 2>&1
+        expected="before|picture	start_ms	end_ms	ended	pass	blocks|1	0	0	finished	1	73596|after"
+        [ "$redirection" = '>>' ] && expected="earlier|$expected"
+        [ "$name" = /dev/stdout ] || [ "$name" = /proc/self/fd/1 ] || expected=${expected/before|/}
+        [ "$name" = /dev/stdout ] || [ "$name" = /proc/self/fd/1 ] || expected=${expected/|after/}
+        [ "$(tr '\n' '|' <"$work/log")" = "$expected|" ] || fail "$name into $redirection: $(cat "$work/log")"
+    done
+done
+
+# The temporary file is new, of a name no one can plant a link at: the name the process's id would
+# give is left alone (exec keeps bash's id for the runner).
+printf victim >"$work/victim"
+bash -c 'ln -s "$2/victim" "$2/planted.tmp$$" && exec "$1" --keys "1{Enter}{Esc}" --window-dump "$2/planted"' \
+    _ "$headless" "$work" >/dev/null 2>"$work/err" || fail "a planted link: $(cat "$work/err")"
+[ "$(cat "$work/victim")" = victim ] || fail "a link planted at the temporary name: its target was written over"
+[ "$(stat -c %s "$work/planted" 2>/dev/null)" = 65536 ] || fail "a planted link: no dump"
+rm -f "$work/planted.tmp"*
+# A name of the longest length a file may have is written (the temporary one is shorter).
+longest="$work/$(printf 'n%.0s' $(seq 255))"
+"$headless" --keys '1{Enter}{Esc}' --window-dump "$longest" >/dev/null 2>"$work/err" || fail "a 255-byte name: $(cat "$work/err")"
+[ "$(stat -c %s "$longest" 2>/dev/null)" = 65536 ] || fail "a 255-byte name was not written"
+[ "$(find "$work" -maxdepth 1 -name '*.tmp*' | wc -l)" -eq 0 ] || fail "temporary files left: $(ls "$work")"
+
+# A writable file in a folder that is not: the folder is the reason (as another user than root, whom
+# no folder stops).
+locked=$(mktemp -d)
+chmod 755 "$locked"
+printf old >"$locked/file"
+chmod 666 "$locked/file"
+chmod 555 "$locked"
+as_user=()
+[ "$(id -u)" -eq 0 ] && as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+"${as_user[@]}" "$headless" --keys '1{Enter}{Esc}' --window-dump "$locked/file" >/dev/null 2>"$work/err"
+grep -qxF "mandel48-headless: cannot write $locked/file: cannot create a file in its folder $locked: Permission denied" \
+    "$work/err" || fail "a locked folder: $(cat "$work/err")"
+[ "$(cat "$locked/file")" = old ] || fail "a locked folder: the file changed"
+chmod 755 "$locked" && rm -rf "$locked"
 
 # A full disk: the earlier dumps stay as they were, the reason is named, no temporary file is left.
 # A small file system of the test's own, in a mount namespace of its own (as root, or where user
