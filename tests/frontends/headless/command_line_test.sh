@@ -134,6 +134,21 @@ grep -q 'MIT licence' "$work/out" && grep -q 'SIL Open Font License' "$work/out"
 expect_status 4 "unwritable dump" "$headless" --keys '{Esc}' --window-dump "$work/none/window"
 grep -qF "$work/none/window: No such file or directory" "$work/err" || fail "unwritable dump: $(cat "$work/err")"
 
+# Windows' devices, in any folder and with an extension, are written into, never replaced; one that
+# cannot be opened (the console, where there is none) is named as a device.
+if [ "$system" = Windows ]; then
+    mkdir -p "$work/devices"
+    for device in NUL nul.bin Nul.Txt AUX; do
+        expect_status 0 "the device $device" env -C "$work/devices" "$headless" --keys '1{Enter}{Esc}' --window-dump "$device"
+    done
+    expect_status 0 "the device NUL for a movie" "$headless" --keys '1{Enter}{Esc}' --movie "$work/devices/NUL"
+    env -C "$work/devices" "$headless" --keys '{Esc}' --screen-dump CON >/dev/null 2>"$work/err"
+    status=$?
+    [ "$status" -eq 0 ] || { [ "$status" -eq 4 ] && grep -qF "cannot write CON: CON is a device that cannot be opened" "$work/err"; } ||
+        fail "the device CON: exit $status, $(cat "$work/err")"
+    [ -z "$(ls -A "$work/devices")" ] || fail "the devices became files: $(ls "$work/devices")"
+fi
+
 # An empty path names no file (and would put shots in the current directory).
 mkdir -p "$work/empty"
 for option in --keys-file --shots --movie --window-dump --screen-dump; do
