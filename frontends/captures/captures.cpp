@@ -23,8 +23,8 @@ std::optional<std::string> NextFreeStem(const Captures& captures, int& number, s
     const std::string directory = captures.folder && !captures.folder->empty() ? *captures.folder : ".";
     NextNumber next = NumberAfterHighest(directory, kPrefix, extension);
     if (next.failure) {
-        std::fprintf(stderr, "mandel48: cannot save a %s in %s: %s\n", extension == ".gif" ? "movie" : "screenshot",
-                     directory.c_str(), next.failure->c_str());
+        std::fprintf(stderr, "mandel48: cannot save a %s in %s: %s\n",
+                     extension == kMovieExtension ? "movie" : "screenshot", directory.c_str(), next.failure->c_str());
         return std::nullopt;
     }
     number = std::max(number, next.number);
@@ -56,7 +56,7 @@ void SaveScreenshot(const Machine& machine, Captures& captures)
     }
     ReportWritten(path, WritePicturePng(path, machine.graphics).failure);
     if (captures.blownUpShots) {
-        const std::string copy = stem + "-5x6.png";
+        const std::string copy = stem + "-" + PixelBlockText(kMonitorBlock) + ".png";
         ReportWritten(copy, WritePicturePng(copy, machine.graphics, kMonitorBlock).failure);
     }
 }
@@ -64,10 +64,10 @@ void SaveScreenshot(const Machine& machine, Captures& captures)
 std::string StartOrStopMovie(Captures& captures, const Machine& machine, uint64_t nowMs)
 {
     if (!captures.movie) {
-        const std::optional<std::string> stem = NextFreeStem(captures, captures.nextMovie, ".gif");
+        const std::optional<std::string> stem = NextFreeStem(captures, captures.nextMovie, kMovieExtension);
         if (!stem)
             return "mandel48";
-        captures.moviePath = *stem + ".gif";
+        captures.moviePath = *stem + std::string{kMovieExtension};
         captures.movie = StartMovie();
         RecordMovieFrame(captures, machine, nowMs);
         std::fprintf(stderr, "mandel48: recording %s\n", captures.moviePath.c_str());

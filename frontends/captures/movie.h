@@ -21,6 +21,16 @@ struct GifEncoderCloser {
     void operator()(GifFileType* gif) const;
 };
 
+// The formats a movie is written in, by its file name's ending; the first is the one the viewers and
+// the page write. The one list of them: the usage, the viewers' file names, the page's download and the
+// docs check read it.
+struct MovieFormat {
+    std::string_view extension;
+    std::string_view mediaType;
+};
+inline constexpr MovieFormat kMovieFormats[] = {{".gif", "image/gif"}};
+inline constexpr std::string_view kMovieExtension = kMovieFormats[0].extension;
+
 // GIF counts time in hundredths of a second, and browsers slow down frames shorter than two.
 inline constexpr uint64_t kShortestFrameMs = 20;
 

@@ -38,12 +38,23 @@ std::string OneOf(const Table& table)
     return text;
 }
 
+// --movie's file: FILE.gif, or each ending a movie format has, FILE.a|FILE.b.
+std::string MovieFile()
+{
+    std::string text;
+    for (const MovieFormat& format : kMovieFormats)
+        text += (text.empty() ? "FILE" : "|FILE") + std::string{format.extension};
+    return text;
+}
+
 std::string Usage()
 {
     return "usage: mandel48-headless [--keys SCRIPT | --keys-file FILE] [--shots DIR [--shots-scale " +
         OneOf(kShotScales) +
         "]]\n"
-        "                         [--movie FILE.gif] [--window-dump FILE] [--screen-dump FILE]\n"
+        "                         [--movie " +
+        MovieFile() +
+        "] [--window-dump FILE] [--screen-dump FILE]\n"
         "                         [--pace PACE [--movie-interval MS]] [--timeline FILE]\n"
         "       mandel48-headless --help | --version\n";
 }
@@ -87,8 +98,9 @@ std::string Help()
         HelpLine("--shots-scale WxH",
                  "also write DIR/0001-WxH.png, ..., each pixel a W by H block: " + OneOf(kShotScales) + " (" +
                      std::string{std::begin(kShotScales)->name} + ", the default, writes no copy)") +
-        "  --movie FILE.gif    write the drawing as an animated GIF: a frame at the start of each picture,\n"
-        "                      after each pass and where a key stopped it\n"
+        HelpLine("--movie " + MovieFile(),
+                 "write the drawing as an animated GIF: a frame at the start of each "
+                 "picture, after each pass and where a key stopped it") +
         "  --window-dump FILE  write the 65,536 bytes of graphics memory at the end\n"
         "  --screen-dump FILE  write the text screen at the end, as UTF-8\n" +
         HelpLine("--pace PACE",
@@ -188,7 +200,7 @@ bool ParseArguments(const std::vector<std::string>& argv, Options& options)
         return Refuse("--movie-interval is a number of milliseconds from " + std::to_string(kShortestFrameMs) + " to " +
                       std::to_string(kLongestMovieIntervalMs));
     if (options.movieInterval && !options.movie)
-        return Refuse("--movie-interval needs --movie FILE.gif");
+        return Refuse("--movie-interval needs --movie " + MovieFile());
     if (options.pace && !PaceNamed(*options.pace))
         return Refuse("--pace is " + PaceForms() + ", not " + *options.pace);
     return true;
@@ -260,7 +272,7 @@ struct ShotWriter {
         Write(NumberedName("", number, ".png"), machine, {});
         if (scale == PixelBlock{})
             return;
-        const std::string scaled = "-" + std::to_string(scale.width) + "x" + std::to_string(scale.height) + ".png";
+        const std::string scaled = "-" + PixelBlockText(scale) + ".png";
         Write(NumberedName("", number, scaled), machine, scale);
     }
 };

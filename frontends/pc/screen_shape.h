@@ -3,6 +3,7 @@
 // Where the screen goes in the window: the monitor's shape, letterboxed and centred, in output pixels.
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "frontends/pc/named.h"
@@ -57,6 +58,12 @@ inline constexpr PixelBlock kMonitorBlock{5, 6};
 // The ways a shot is saved (MANDEL48_SHOT_SCALE, --shots-scale), the default first: the picture
 // alone, or with a copy of each pixel as a block of the monitor's shape beside it.
 inline constexpr Named<PixelBlock> kShotScales[] = {{"1", PixelBlock{}}, {"5x6", kMonitorBlock}};
+
+// A blown-up copy's name beside its shot's, WxH: a row's name in kShotScales.
+inline std::string PixelBlockText(PixelBlock block)
+{
+    return std::to_string(block.width) + "x" + std::to_string(block.height);
+}
 
 // The way of that name; nothing for anything else.
 inline std::optional<PixelBlock> PixelBlockNamed(std::string_view name) { return ValueNamed(kShotScales, name); }

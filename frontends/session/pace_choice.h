@@ -6,9 +6,11 @@
 #include <string>
 #include <string_view>
 
-// The key that steps the pace in the desktop viewers (one the PC's standard read gives no code for),
-// named in the title.
-inline constexpr std::string_view kPaceKey = "F11";
+#include "frontends/session/window_keys.h"
+
+// The key that steps the pace in the desktop viewers, named in the title.
+inline constexpr std::string_view kPaceKey = WindowKeyName(WindowKeyJob::NextPace);
+static_assert(!kPaceKey.empty(), "a window key steps the pace");
 
 // The pace after this one: fast, then each preset, then fast again (a number of iterations per
 // second goes back to fast).

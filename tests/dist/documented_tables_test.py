@@ -159,6 +159,29 @@ def main(root):
           f'.BR \\-\\-shots\\-scale " {" | ".join(scales)}"' in headless_page,
           f"mandel48-headless(6)'s --shots-scale is not {' | '.join(scales)}")
 
+    # The movie formats: the usage of README and mandel48-headless(6).
+    formats = re.findall(r'\{"(\.\w+)", "[^"]+"\}',
+                         re.search(r"kMovieFormats\[\] = \{(.*?)\};", headers, re.S).group(1))
+    movie_files = "|".join(f"FILE{extension}" for extension in formats)
+    check(f"[--movie {movie_files}]" in readme, f"README's usage lacks --movie {movie_files}")
+    check(f".IR {movie_files.replace('|', ' | ')} ]" in headless_page,
+          f"mandel48-headless(6)'s synopsis lacks --movie {movie_files}")
+
+    # The window's own keys: mandel48(6)'s entries for the viewer's own keys and README's paragraph on
+    # the viewer name them in the table's order, README with what each does.
+    window_keys = re.findall(r'^\s*\{"([^"]+)", WindowKeyJob::\w+, "([^"]+)"\},?$',
+                             (root / "frontends/session/window_keys.h").read_text(), re.M)
+    names = [name for name, _ in window_keys]
+    own = manual_entries(section(viewer_page, r"Keys of the viewer itself, which the program never sees:", r"\.SH"))
+    check([tag.removeprefix(".B ") for tag in own] == names,
+          f"mandel48(6)'s keys of the viewer {[tag for tag in own]}, the table's {names}")
+    paragraph = re.search(r"^The viewer \(`mandel48`\):(.*?)\n\n", readme, re.S | re.M).group(1)
+    found = [paragraph.find(name) for name in names]
+    check(-1 not in found and found == sorted(found), f"README's paragraph on the viewer does not name {names} in order")
+    for name, does in window_keys:
+        check(re.search(rf"{re.escape(name)}[^;.]*?{re.escape(does)}", paragraph.replace("\n", " ")) is not None,
+              f"README does not say {name} {does}")
+
     # The exit codes: README's table for each program, its manual page, and mandel48-headless --help.
     exits = table_rows(section(readme, "### Exit codes", "###"))
     readme_viewer = {int(row[0]) for row in exits if row[1] != "—"}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <span>
 
 namespace {
 
@@ -74,6 +75,17 @@ TEST(ScreenShapeNames, SquareAndFourByThree)
     EXPECT_EQ(ShapeNamed("4:3")->aspect.width, 4);
     EXPECT_FALSE(ShapeNamed("wide").has_value());
     EXPECT_FALSE(ShapeNamed("").has_value());
+}
+
+// The first way saves the picture alone; every other names the copy beside it by its block, WxH.
+TEST(ShotScales, TheDefaultIsThePictureAloneAndEachCopyIsNamedForItsBlock)
+{
+    EXPECT_EQ(std::begin(kShotScales)->value, PixelBlock{});
+    for (const auto& scale : std::span{kShotScales}.subspan(1)) {
+        EXPECT_NE(scale.value, PixelBlock{}) << scale.name;
+        EXPECT_EQ(PixelBlockText(scale.value), scale.name);
+        EXPECT_EQ(PixelBlockNamed(scale.name), scale.value);
+    }
 }
 
 }  // namespace
