@@ -21,6 +21,8 @@ namespace {
     ResetView(view);
     SetGraphicsMode(runtime.machine);
     for (;;) {
+        if (settings.pictureView)
+            settings.pictureView(view);
         if (engine)
             RenderPicture(runtime, *engine, view, iterationLimit);
         else

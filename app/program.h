@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/view.h"
 #include "engine/lanes.h"
 #include "machine/machine.h"
 #include "picture/render.h"
@@ -23,6 +24,8 @@ struct ProgramSettings {
     // Told once, as the drawing begins, how many threads count: fewer than asked when the system
     // would start no more.
     std::function<void(int counting)> countingThreads = nullptr;
+    // Told on the program's thread as each picture begins, the view it draws.
+    std::function<void(const ViewState& view)> pictureView = nullptr;
 };
 
 int RunProgram(Machine& machine, const ProgramSettings& settings);

@@ -27,6 +27,8 @@ void ZoomIn(ViewState& view) { ScaleBounds(view, ExtendedDivide); }
 
 void ZoomOut(ViewState& view) { ScaleBounds(view, ExtendedMultiply); }
 
+int ZoomCount(const ViewState& view) { return kRealOne.bytes[0] - view.xMax.bytes[0]; }
+
 void PanBy(ViewState& view, int32_t dx, int32_t dy)
 {
     view.panX = WrappingSum(view.panX, dx);

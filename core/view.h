@@ -21,6 +21,10 @@ void ResetView(ViewState& view);
 void ZoomIn(ViewState& view);                         // halves the bounds: the picture grows about the plane's origin
 void ZoomOut(ViewState& view);                        // doubles them; run-time error 205 when a bound no longer fits
 void PanBy(ViewState& view, int32_t dx, int32_t dy);  // 32-bit, wrapping
+// The zooms in from the whole set, less those out, as the bounds have them: a zoom halves or doubles
+// them exactly, so xMax is 2 to the minus that. Past 128 in the bounds are 0, which only a reset
+// undoes, and the count stays 129.
+int ZoomCount(const ViewState& view);
 
 // The plane offset of a centred screen coordinate: coordinate - pan in 32 bits, cut to its low 16 bits
 // read as signed. Far enough from the origin a column wraps to the other side of the plane.

@@ -97,8 +97,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         keys.push_back({typed.key});
     for (size_t i = 2; i < size && i < 2 + kMostKeys; ++i) {
         ScriptKey key = kKeys[data[i] & 7];
-        if ((data[i] & 8) != 0)
-            key.afterBlocks = static_cast<uint32_t>(data[i] >> 4) * 5;  // while the picture is drawn
+        if ((data[i] & 8) != 0) {
+            key.timing = ScriptTiming::AfterBlocks;  // while the picture is drawn
+            key.afterBlocks = static_cast<uint32_t>(data[i] >> 4) * 5;
+        }
         keys.push_back(key);
     }
     const Session engine = Run(keys, ProgramSettings{.threads = threads});

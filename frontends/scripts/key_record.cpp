@@ -43,10 +43,10 @@ void Rewrite(KeyRecorder& recorder)
 ScriptKey RecordedKey(KeyEntry key, bool ctrlBreak, KeyArrival arrival)
 {
     ScriptKey recorded{key, ctrlBreak};
-    if (arrival.keysAhead > 0)
-        recorded.afterBlocks = 0;
-    else if (!arrival.programWaited)
-        recorded.afterBlocks = arrival.testsSinceRead;
+    if (arrival.keysAhead > 0 || !arrival.programWaited) {
+        recorded.timing = ScriptTiming::AfterBlocks;
+        recorded.afterBlocks = arrival.keysAhead > 0 ? 0 : arrival.testsSinceRead;
+    }
     return recorded;
 }
 
@@ -57,7 +57,7 @@ SessionChange AddToSession(std::vector<ScriptKey>& session, KeyEntry key, bool c
         size_t waiting = std::min(static_cast<size_t>(arrival.keysAhead), session.size());
         ScriptKey first = session[session.size() - waiting];
         session.resize(session.size() - waiting);
-        session.push_back({{0, 0}, true, first.afterBlocks});
+        session.push_back({{0, 0}, true, first.timing, first.afterBlocks});
         return SessionChange::Replaced;
     }
     if (!arrival.queued)
@@ -68,7 +68,7 @@ SessionChange AddToSession(std::vector<ScriptKey>& session, KeyEntry key, bool c
         const auto milliseconds = static_cast<uint32_t>(
             std::min<int64_t>(*clockAt / kPicosecondsPerMillisecond, std::numeric_limits<uint32_t>::max()));
         session.push_back(ClockEntryAt(milliseconds));
-        recorded.afterBlocks.reset();
+        recorded.timing = ScriptTiming::WhenWaited;
     }
     session.push_back(recorded);
     return SessionChange::Appended;

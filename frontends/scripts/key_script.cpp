@@ -238,7 +238,10 @@ private:
 
     void Add(ScriptKey key)
     {
-        key.afterBlocks = pendingAfter;
+        if (pendingAfter) {
+            key.timing = ScriptTiming::AfterBlocks;
+            key.afterBlocks = *pendingAfter;
+        }
         pendingAfter.reset();
         pendingAt = false;
         Keep(key);
@@ -283,11 +286,11 @@ ParsedScript ParseKeyScript(std::string_view script)
 std::optional<std::string> ScriptKeyText(const ScriptKey& key)
 {
     if (IsClockEntry(key))
-        return "{at " + std::to_string(key.afterBlocks.value_or(0)) + "}";
+        return "{at " + std::to_string(key.atMilliseconds) + "}";
     std::string text;
-    if (key.afterBlocks) {
+    if (key.timing == ScriptTiming::AfterBlocks) {
         text += "{after ";
-        text += std::to_string(*key.afterBlocks);
+        text += std::to_string(key.afterBlocks);
         text += '}';
     }
     if (key.ctrlBreak) {

@@ -13,21 +13,31 @@
 
 #include "machine/machine.h"
 
+// When a script's entry comes. {at T} is an entry of its own, before the key it times.
+enum class ScriptTiming : uint8_t {
+    WhenWaited,   // the key, once the program has taken the keys before it and waits or looks for one
+    AfterBlocks,  // {after N}: the key while a picture is drawn, once it has drawn N blocks
+    Clock,        // {at T}: no key, the next key's time on the machine's clock
+};
+
+// Each field holds one thing, so that the entries stay small: a key a picture's blocks time, or the
+// time of a clock entry.
 struct ScriptKey {
     KeyEntry key{};
     bool ctrlBreak = false;
-    // Deliver while a picture is drawn, once it has drawn this many blocks.
-    std::optional<uint32_t> afterBlocks = std::nullopt;
+    ScriptTiming timing = ScriptTiming::WhenWaited;
+    uint32_t afterBlocks = 0;     // ScriptTiming::AfterBlocks
+    uint32_t atMilliseconds = 0;  // ScriptTiming::Clock
 };
 
-// {at T} is an entry of its own, before the key it times, so that every key keeps its small size: the
-// key no PC key gives (character and scan code 255) with T in milliseconds where a key has its pause.
-inline constexpr KeyEntry kClockEntry{0xFF, 0xFF};
-constexpr bool IsClockEntry(const ScriptKey& key) { return key.key == kClockEntry && !key.ctrlBreak; }
-constexpr ScriptKey ClockEntryAt(uint32_t milliseconds) { return {kClockEntry, false, milliseconds}; }
+constexpr bool IsClockEntry(const ScriptKey& key) { return key.timing == ScriptTiming::Clock; }
+constexpr ScriptKey ClockEntryAt(uint32_t milliseconds)
+{
+    return {.timing = ScriptTiming::Clock, .atMilliseconds = milliseconds};
+}
 constexpr int64_t ClockEntryPicoseconds(const ScriptKey& entry)
 {
-    return int64_t{entry.afterBlocks.value_or(0)} * kPicosecondsPerMillisecond;
+    return int64_t{entry.atMilliseconds} * kPicosecondsPerMillisecond;
 }
 
 struct ScriptError {

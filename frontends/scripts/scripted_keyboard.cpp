@@ -17,8 +17,8 @@ void NoteNextKey(ScriptedKeyboard& script)
     const ScriptKey& key = script.keys[script.nextKey];
     if (IsClockEntry(key))
         script.nextKeyTime = ClockEntryPicoseconds(key);
-    else if (key.afterBlocks)
-        script.nextKeyPoll = uint64_t{*key.afterBlocks} + 1;
+    else if (key.timing == ScriptTiming::AfterBlocks)
+        script.nextKeyPoll = uint64_t{key.afterBlocks} + 1;
 }
 
 // The key after its clock entry, if it has one.

@@ -52,16 +52,9 @@ async function indexedPng(width, height, indices, palette, across, down) {
   ], { type: 'image/png' });
 }
 
-// The saved picture is named after its view: the limit and the zooms in from the whole set since the
-// last Home, as the keys the PC took have it (mandel48-300-zoom3.png; zoom-1 is one out).
-function viewName() {
-  const typed = state.wasm._web_typed_keys();
-  if (!typed) return `mandel48-${state.limit}`;
-  const script = state.wasm.UTF8ToString(typed);
-  const sinceHome = script.slice(script.indexOf('\n') + 1).split('{Home}').at(-1);  // after the limit's Enter
-  const zooms = [...sinceHome.matchAll(/[+-]/g)].reduce((sum, [sign]) => sum + (sign === '+' ? 1 : -1), 0);
-  return `mandel48-${state.limit}-zoom${zooms}`;
-}
+// The saved picture is named after its view: the limit and the zooms in from the whole set, as the
+// program's view has them (mandel48-300-zoom3.png; zoom-1 is one out).
+const viewName = () => `mandel48-${state.limit}-zoom${state.wasm._web_zoom_count()}`;
 
 // The graphics window's picture, whatever the screen shows: 320 by 200 with pixels 1.2 times as tall
 // as wide (the original monitor's 4:3), or 1600 by 1200 with each pixel a 5 by 6 block.

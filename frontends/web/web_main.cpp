@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/view.h"
 #include "frontends/captures/movie.h"
 #include "frontends/captures/png_file.h"
 #include "frontends/pc/monitor.h"
@@ -49,8 +50,9 @@ struct Page {
     std::vector<ScriptKey> linkKeys;  // from the page's address; set only while no program runs
     std::atomic<size_t> nextLinkKey = 0;
     std::atomic<uint64_t> testsSinceRead = 0;
-    std::mutex typedLock;     // keys come from the page and, for a link, from the program's thread
-    std::string typedScript;  // every key the PC took so far, as a key script
+    std::atomic<int> zoomCount = 0;  // the picture's view's (ZoomCount), from the program's thread
+    std::mutex typedLock;            // keys come from the page and, for a link, from the program's thread
+    std::string typedScript;         // every key the PC took so far, as a key script
     bool typedAllAsScript = true;
     std::string typedCopy;  // what web_typed_keys returned last
     std::string message;
@@ -205,9 +207,13 @@ EMSCRIPTEN_KEEPALIVE void web_start(int threads)
     page.drawnText.valid = false;
     page.ending = false;
     page.testsSinceRead = 0;
+    page.zoomCount = 0;
     film.watch = {};
     SetPace(*page.machine, page.pace);
-    RunProgramOnPage(*page.machine, {.threads = page.threads}, {nullptr, &OnKeyboardCall});
+    RunProgramOnPage(
+        *page.machine,
+        {.threads = page.threads, .pictureView = [](const ViewState& view) { page.zoomCount = ZoomCount(view); }},
+        {nullptr, &OnKeyboardCall});
 }
 
 EMSCRIPTEN_KEEPALIVE int web_threads() { return page.threads; }
@@ -329,6 +335,10 @@ EMSCRIPTEN_KEEPALIVE int web_picture_pass()
 
 EMSCRIPTEN_KEEPALIVE int web_picture_passes() { return static_cast<int>(PassEndPolls().size()); }
 
+// The zooms in from the whole set (less those out) of the last picture the program began, for a saved
+// picture's name.
+EMSCRIPTEN_KEEPALIVE int web_zoom_count() { return page.zoomCount; }
+
 // The graphics window's picture through the default palette, whatever the screen shows now.
 EMSCRIPTEN_KEEPALIVE const uint8_t* web_picture()
 {
@@ -376,8 +386,9 @@ EMSCRIPTEN_KEEPALIVE const char* web_window()
     return page.windowCopy.data();
 }
 
-// Takes a link's key script: null when it parses, else a one-line message. Scripts with {after N}
-// are refused: the page types each key when the program waits for one.
+// Takes a link's key script: null when it parses, else a one-line message. The page types each key
+// when the program waits for one: scripts with {after N} are refused, and an {at T} key is typed as
+// the runner types it when the program waits before T (its clock entry is not a key to type).
 EMSCRIPTEN_KEEPALIVE const char* web_set_link_keys(const char* script)
 {
     ParsedScript parsed = ParseKeyScript(script);
@@ -387,12 +398,12 @@ EMSCRIPTEN_KEEPALIVE const char* web_set_link_keys(const char* script)
         page.message = "character " + std::to_string(parsed.error->position) + ": " + parsed.error->message;
         return page.message.c_str();
     }
-    for (const auto& key : parsed.keys) {
-        if (key.afterBlocks) {
-            page.message = "{after N} is for the headless runner only";
-            return page.message.c_str();
-        }
+    if (std::any_of(parsed.keys.begin(), parsed.keys.end(),
+                    [](const ScriptKey& key) { return key.timing == ScriptTiming::AfterBlocks; })) {
+        page.message = "{after N} is for the headless runner only";
+        return page.message.c_str();
     }
+    std::erase_if(parsed.keys, IsClockEntry);
     page.linkKeys = std::move(parsed.keys);
     return nullptr;
 }

@@ -154,6 +154,26 @@ TEST(ZoomIn, HalvesEveryBoundAndKeepsThePan)
     EXPECT_EQ(view.panY, -100);
 }
 
+// The count a saved picture's name takes: in and out from the whole set, down to the zero bounds.
+TEST(ZoomCount, IsTheZoomsInLessThoseOut)
+{
+    const struct {
+        int in;
+        int out;
+        int count;
+    } cases[] = {{0, 0, 0},      {1, 0, 1},     {3, 1, 2},     {0, 1, -1},
+                 {0, 126, -126}, {128, 0, 128}, {129, 0, 129}, {130, 5, 129}};
+    for (const auto& zooms : cases) {
+        ViewState view;
+        PanBy(view, 50, -100);
+        for (int step = 0; step < zooms.in; ++step)
+            ZoomIn(view);
+        for (int step = 0; step < zooms.out; ++step)
+            ZoomOut(view);
+        EXPECT_EQ(ZoomCount(view), zooms.count) << zooms.in << " in, " << zooms.out << " out";
+    }
+}
+
 TEST(ResetView, RestoresTheDefault)
 {
     ViewState view;

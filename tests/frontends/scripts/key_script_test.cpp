@@ -19,7 +19,8 @@ std::vector<Typed> Keys(std::string_view script)
     EXPECT_FALSE(parsed.error) << script << ": " << parsed.error->message;
     std::vector<Typed> keys;
     for (const auto& key : parsed.keys)
-        keys.push_back({key.key.character, key.key.scanCode, key.ctrlBreak, key.afterBlocks});
+        keys.push_back({key.key.character, key.key.scanCode, key.ctrlBreak,
+                        key.timing == ScriptTiming::AfterBlocks ? std::optional{key.afterBlocks} : std::nullopt});
     return keys;
 }
 
@@ -198,7 +199,7 @@ TEST(KeyScript, AtTimesTheNextKeyOnTheMachinesClock)
     EXPECT_TRUE(IsClockEntry(parsed.keys[0]));
     EXPECT_EQ(ClockEntryPicoseconds(parsed.keys[0]), int64_t{2'500'000'000'000});
     EXPECT_EQ(parsed.keys[1].key, (KeyEntry{'x', 0}));
-    EXPECT_FALSE(parsed.keys[1].afterBlocks);
+    EXPECT_EQ(parsed.keys[1].timing, ScriptTiming::WhenWaited);
     EXPECT_TRUE(IsClockEntry(parsed.keys[2]));
     EXPECT_EQ(ClockEntryPicoseconds(parsed.keys[2]), 0);
     EXPECT_FALSE(IsClockEntry(parsed.keys[3]));
@@ -223,9 +224,17 @@ TEST(KeyScript, KeysTakeNoMoreRoomThanTheyNeed)
 // braces, Ctrl-Break and the pauses.
 TEST(KeyScript, WrittenKeysReadBackTheSame)
 {
-    std::vector<ScriptKey> keys{{{'a', 0}},         {{'{', 0}},         {{'}', 0}},     {{0x82, 0}},
-                                {{' ', 0}},         {{255, 0}},         {{0, 0}, true}, {{'+', 0}, false, 7},
-                                {kEnter, false, 0}, ClockEntryAt(2500), {{'x', 0}}};
+    std::vector<ScriptKey> keys{{{'a', 0}},
+                                {{'{', 0}},
+                                {{'}', 0}},
+                                {{0x82, 0}},
+                                {{' ', 0}},
+                                {{255, 0}},
+                                {{0, 0}, true},
+                                {{'+', 0}, false, ScriptTiming::AfterBlocks, 7},
+                                {kEnter, false, ScriptTiming::AfterBlocks, 0},
+                                ClockEntryAt(2500),
+                                {{'x', 0}}};
     for (int index = 0; index < kPcKeyCount; ++index) {
         for (PcModifiers held : {kNoModifiers, kShift, kCtrl, kAlt}) {
             if (auto entry = PcKeyEntry(static_cast<PcKey>(index), held))
@@ -244,11 +253,13 @@ TEST(KeyScript, WrittenKeysReadBackTheSame)
     for (size_t i = 0; i < keys.size(); ++i) {
         EXPECT_EQ(parsed.keys[i].key, keys[i].key) << i;
         EXPECT_EQ(parsed.keys[i].ctrlBreak, keys[i].ctrlBreak) << i;
+        EXPECT_EQ(parsed.keys[i].timing, keys[i].timing) << i;
         EXPECT_EQ(parsed.keys[i].afterBlocks, keys[i].afterBlocks) << i;
+        EXPECT_EQ(parsed.keys[i].atMilliseconds, keys[i].atMilliseconds) << i;
     }
     EXPECT_EQ(ScriptKeyText({{'1', 0}}), "1");
     EXPECT_EQ(ScriptKeyText({kEnter}), "\n");
-    EXPECT_EQ(ScriptKeyText({{0, 119}, false, 12}), "{after 12}{Ctrl-Home}");
+    EXPECT_EQ(ScriptKeyText({{0, 119}, false, ScriptTiming::AfterBlocks, 12}), "{after 12}{Ctrl-Home}");
     EXPECT_EQ(ScriptKeyText({{1, 0}}), std::nullopt);  // a control character without its key
 }
 

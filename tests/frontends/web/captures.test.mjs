@@ -91,6 +91,16 @@ test('Save picture: 320x200 indexed with the 4:3 shape, or 1600x1200 in 5x6 bloc
   }, { acceptDownloads: true });
 });
 
+// The zooms come from the program's view: the - of {Ctrl-Break} in the keys it took is no zoom out.
+test('a saved picture is named after the program\'s view, whatever the keys\' names hold', async () => {
+  const keys = '30{Enter}++{Ctrl-Break}';
+  await withPage(`${servers.threads.url}#v=1&keys=${encodeURIComponent(keys)}`, async (page) => {
+    await page.waitForFunction(() => self.mandel48Test.ended(), null, { timeout: 60000 });
+    const saved = await downloaded(page, () => page.getByRole('button', { name: 'Save picture' }).click());
+    assert.equal(saved.name, 'mandel48-30-zoom2.png');
+  }, { acceptDownloads: true });
+});
+
 // At the fast pace a frame a pass; at a period pace (a million iterations a second: the picture takes
 // about 1.2 s of the page's wall clock) a frame every 100 ms of the machine's clock.
 for (const [variant, pace] of [['threads', 'fast'], ['single', 'fast'], ['threads', '1000000']]) {

@@ -45,6 +45,19 @@ for (const variant of ['threads', 'single']) {
       }
     });
 
+    // Each key after an {at T} comes, as in the runner at the fast pace, once the program waits for it.
+    test('a link holding {at T} is typed, to the headless runner\'s picture', async () => {
+      const keys = '300{Enter}{at 2500}+{at 0}6';
+      const page = await openPage(web.browser, `${servers[variant].url}#v=1&keys=${encodeURIComponent(keys)}`);
+      try {
+        await settle(page);
+        assert.equal(await page.locator('#status').textContent(), '');
+        assert.equal(differentPixels((await canvasPixels(page)).rgba, nativePicture(keys).rgba), 0);
+      } finally {
+        await page.context().close();
+      }
+    });
+
     test('a 75-key link replays without waiting for a frame of the page, counting on the status line', async () => {
       const keys = `100{Enter}${'6+8-4+2-'.repeat(8)}6+8-4+2`;
       // Animation frames come only every FRAME_MS: a replay that typed a key a frame would take 75 of
