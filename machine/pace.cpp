@@ -21,9 +21,9 @@ PaceCosts Scaled(const PaceCosts& cycles, int64_t hz)
 
 // iteration, count set-up, pixel store, pair store, key poll, mode switch, character
 constexpr PacePreset kPresets[] = {
-    {"286", "80286 at 12 MHz, 80287 at 8 MHz, VGA on the ISA bus", 12'000'000, {6201, 151, 151, 151, 197, 333384, 241}},
-    {"386", "80386DX with 80387 at 25 MHz, VGA on the ISA bus", 25'000'000, {2765, 131, 144, 144, 203, 586488, 276}},
-    {"486", "80486DX at 33 MHz, VGA on the local bus", 33'000'000, {881, 74, 68, 68, 100, 276794, 181}},
+    {"286", "80286 at 12 MHz, 80287 at 8 MHz, VGA on the ISA bus", 12'000'000, {5691, 151, 151, 151, 207, 333384, 251}},
+    {"386", "80386DX with 80387 at 25 MHz, VGA on the ISA bus", 25'000'000, {2741, 131, 144, 144, 221, 586488, 294}},
+    {"486", "80486DX at 33 MHz, VGA on the local bus", 33'000'000, {1335, 74, 68, 68, 123, 276794, 204}},
 };
 
 // The model whose proportions a number of iterations per second takes, by its name: a row added

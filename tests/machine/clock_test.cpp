@@ -29,7 +29,7 @@ TEST(PaceModel, ClockStandsStillAtTheFastPace)
     EXPECT_EQ(ClockPicoseconds(machine), 0);
     SetPace(machine, *PaceNamed("486"));
     AdvanceClock(machine, CurrentPace(machine).iteration * 3);
-    EXPECT_EQ(ClockPicoseconds(machine), 3 * ((881 * 1'000'000'000'000 + 16'500'000) / 33'000'000));
+    EXPECT_EQ(ClockPicoseconds(machine), 3 * ((1335 * 1'000'000'000'000 + 16'500'000) / 33'000'000));
     KeepPace(machine);  // not kept to the wall clock: returns at once
 }
 

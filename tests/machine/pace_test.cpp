@@ -2,48 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "machine/machine.h"
+#include "tests/support/markdown_table.h"
 
 namespace {
 
-std::vector<std::string> Cells(const std::string& line)
-{
-    std::vector<std::string> cells;
-    std::stringstream stream{line};
-    std::string cell;
-    std::getline(stream, cell, '|');  // before the first bar
-    while (std::getline(stream, cell, '|')) {
-        const size_t first = cell.find_first_not_of(' ');
-        cells.push_back(first == std::string::npos ? "" : cell.substr(first, cell.find_last_not_of(' ') - first + 1));
-    }
-    return cells;
-}
-
-// The rows of the table under the document's heading "Costs per item", by preset name.
-std::vector<std::vector<std::string>> DocumentedCosts()
-{
-    std::ifstream document{MANDEL48_PACE_DOCUMENT};
-    EXPECT_TRUE(document) << MANDEL48_PACE_DOCUMENT;
-    std::vector<std::vector<std::string>> rows;
-    std::string line;
-    bool inSection = false;
-    while (std::getline(document, line)) {
-        if (line.starts_with("## "))
-            inSection = line.starts_with("## Costs per item");
-        else if (inSection && line.starts_with("| ") && !line.starts_with("| preset"))
-            rows.push_back(Cells(line));
-    }
-    return rows;
-}
-
 TEST(PaceModel, CostTableIsTheDocumentedOne)
 {
-    const auto rows = DocumentedCosts();
+    const auto rows = MarkdownTable(MANDEL48_PACE_DOCUMENT, "## Costs per item");
     ASSERT_EQ(rows.size(), kPacePresets.size());
     for (size_t i = 0; i < rows.size(); ++i) {
         const PacePreset& preset = kPacePresets[i];
@@ -62,14 +30,14 @@ TEST(PaceModel, CostTableIsTheDocumentedOne)
 TEST(PaceModel, NamesAndNumbers)
 {
     EXPECT_EQ(PaceNamed("fast"), PaceCosts{});
-    // 2,765 cycles at 25 MHz: 110.6 microseconds.
-    EXPECT_EQ(PaceNamed("386")->iteration, 110'600'000);
+    // 2,741 cycles at 25 MHz: 109.64 microseconds.
+    EXPECT_EQ(PaceNamed("386")->iteration, 109'640'000);
     EXPECT_EQ(PaceNamed("386"), CostsOfPreset(*PacePresetNamed("386")));
     // 10,000 iterations per second: 100 microseconds each, the rest in the 386's proportions
-    // (131 of 2,765 for the set-up).
+    // (131 of 2,741 for the set-up).
     const PaceCosts rate = *PaceNamed("10000");
     EXPECT_EQ(rate.iteration, 100'000'000);
-    EXPECT_EQ(rate.countSetUp, 4'737'794);
+    EXPECT_EQ(rate.countSetUp, 4'779'278);
     for (const char* wrong : {"", "Fast", "0", "-5", "386x", "1e3", "1000000001", " 386"})
         EXPECT_FALSE(PaceNamed(wrong)) << '"' << wrong << '"';
     EXPECT_TRUE(PaceNamed("1000000000"));

@@ -1,15 +1,18 @@
 // Whole programs run on a period machine's clock: their timelines checked against the costs summed
-// from the escape counts in a walk of the blocks written out again here, and the timeline's text.
+// from the escape counts in a walk of the blocks written out again here, the pace model's first view
+// against the same walk, and the timeline's text.
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/view.h"
 #include "frontends/scripts/scripted_keyboard.h"
+#include "tests/support/markdown_table.h"
 #include "tests/support/x87_extended.h"
 
 namespace {
@@ -53,6 +56,61 @@ Walk WalkOf(const ViewState& view, int16_t limit, const PaceCosts& costs)
         walk.rowsOfPass.push_back(row);
     }
     return walk;
+}
+
+// A count of the first view's work as the renderer's walk makes it: at a cost of 1 for one item and 0
+// for the others, the walk's time is the number of those items.
+int64_t FirstViewCount(int16_t limit, const PaceCosts& unit)
+{
+    ViewState view;
+    ResetView(view);
+    int64_t total = 0;
+    for (const Block& block : WalkOf(view, limit, unit).blocks)
+        total += block.picoseconds;
+    return total;
+}
+
+// A time of the document's table ("76.2 s", "9.6 min", "37.5 h") in seconds, and half its last digit.
+std::pair<double, double> DocumentedSeconds(const std::string& cell)
+{
+    std::istringstream stream{cell};
+    double value = 0;
+    std::string unit;
+    stream >> value >> unit;
+    EXPECT_TRUE(unit == "s" || unit == "min" || unit == "h") << cell;
+    const double scale = unit == "h" ? 3600 : unit == "min" ? 60 : 1;
+    return {value * scale, 0.05 * scale * 1.000001};
+}
+
+// The pace model's document gives each preset's time of the first view: its iterations are the
+// program's count (up to limit 300, which the walk counts in a moment), and each time is the
+// program's costs of that work.
+TEST(PaceModel, FirstViewTableIsTheProgramsTime)
+{
+    const int64_t setUps = FirstViewCount(1, {.countSetUp = 1});
+    const int64_t pixels = FirstViewCount(1, {.pixelStore = 1});
+    const int64_t pairs = FirstViewCount(1, {.pairStore = 1});
+    const int64_t polls = FirstViewCount(1, {.keyPoll = 1});
+    const auto rows = MarkdownTable(MANDEL48_PACE_DOCUMENT, "## The first view");
+    ASSERT_FALSE(rows.empty());
+    for (const auto& row : rows) {
+        ASSERT_EQ(row.size(), 2 + 2 * kPacePresets.size());
+        const int limit = std::stoi(row[0]);
+        std::string digits = row[1];
+        std::erase(digits, ',');
+        const int64_t iterations = std::stoll(digits);
+        if (limit <= 300) {
+            EXPECT_EQ(FirstViewCount(static_cast<int16_t>(limit), {.iteration = 1}), iterations) << "limit " << limit;
+        }
+        for (size_t i = 0; i < kPacePresets.size(); ++i) {
+            const PaceCosts costs = CostsOfPreset(kPacePresets[i]);
+            const int64_t picoseconds = iterations * costs.iteration + setUps * costs.countSetUp +
+                pixels * costs.pixelStore + pairs * costs.pairStore + polls * costs.keyPoll;
+            const auto [documented, slack] = DocumentedSeconds(row[2 + 2 * i]);
+            EXPECT_NEAR(static_cast<double>(picoseconds) * 1e-12, documented, slack)
+                << kPacePresets[i].name << " at limit " << limit;
+        }
+    }
 }
 
 // The picture as the clock sees it when a key comes at `keyAt` (or never).
