@@ -20,14 +20,6 @@ struct PngWritten {
     explicit operator bool() const { return !failure; }
 };
 
-// The pixels per unit across and down a file's pHYs chunk gives.
-struct PixelsPerUnit {
-    uint32_t across;
-    uint32_t down;
-};
-inline constexpr PixelsPerUnit kMonitorPixels{6, 5};
-inline constexpr PixelsPerUnit kSquarePixels{1, 1};
-
 // The visible 320 by 200 picture (window bytes 0 to 63,999), 8-bit indexed, with the default palette:
 // the file's pixel indices are the window's bytes. Blown up to blocks, the file's pixels are square.
 PngWritten WritePicturePng(const std::string& path, const FrameBuffer& frame, PixelBlock block = {});

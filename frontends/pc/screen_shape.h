@@ -1,7 +1,9 @@
 #pragma once
 
-// Where the screen goes in the window: the monitor's shape, letterboxed and centred, in output pixels.
+// Where the screen goes in the window: the monitor's shape, letterboxed and centred, in output pixels;
+// and the same shape in picture files, for the writers and the page alike.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,6 +56,15 @@ struct PixelBlock {
 };
 
 inline constexpr PixelBlock kMonitorBlock{5, 6};
+
+// A picture file's pixel shape, as the pixels per unit across and down its pHYs chunk gives: the
+// monitor's (a pixel 1.2 times as tall as it is wide), or square.
+struct PixelsPerUnit {
+    uint32_t across;
+    uint32_t down;
+};
+inline constexpr PixelsPerUnit kMonitorPixels{6, 5};
+inline constexpr PixelsPerUnit kSquarePixels{1, 1};
 
 // The ways a shot is saved (MANDEL48_SHOT_SCALE, --shots-scale), the default first: the picture
 // alone, or with a copy of each pixel as a block of the monitor's shape beside it.

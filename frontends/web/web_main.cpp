@@ -16,7 +16,6 @@
 
 #include "core/view.h"
 #include "frontends/captures/movie.h"
-#include "frontends/captures/png_file.h"
 #include "frontends/pc/monitor.h"
 #include "frontends/pc/screen_shape.h"
 #include "frontends/scripts/key_script.h"
