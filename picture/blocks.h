@@ -9,6 +9,8 @@
 // rows gy + 100 onwards. This is the one definition of the order in which blocks are visited and of
 // what a block writes; a faster sampler plugs in here and writes the same bytes.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "core/escape_count.h"
@@ -21,11 +23,44 @@ inline constexpr int16_t kTopEdge = -kScreenHeight / 2;   // centred row of scre
 inline constexpr int16_t kRightEnd = kScreenWidth / 2;    // centred column just past the screen
 inline constexpr int16_t kBottomEnd = kScreenHeight / 2;  // centred row just past the screen
 
+// The passes' block sizes in the walk's order: each half the one before, down to single pixels.
+inline constexpr size_t kPassCount = [] {
+    size_t passes = 0;
+    for (int step = kFirstBlockSize; step > 0; step /= 2)
+        ++passes;
+    return passes;
+}();
+inline constexpr std::array<int16_t, kPassCount> kPassSteps = [] {
+    std::array<int16_t, kPassCount> steps{};
+    int16_t step = kFirstBlockSize;
+    for (int16_t& each : steps) {
+        each = step;
+        step = static_cast<int16_t>(step / 2);
+    }
+    return steps;
+}();
+
+// The blocks of a pass: rows of blocks from the top, each from the left edge, the last of a row or of
+// a column reaching past the screen.
+constexpr int32_t BlocksOfPass(int16_t step)
+{
+    return ((kScreenWidth + step - 1) / step) * ((kScreenHeight + step - 1) / step);
+}
+
+// The blocks of a whole picture, every pass's: one key poll before each.
+constexpr int64_t BlocksOfPicture()
+{
+    int64_t blocks = 0;
+    for (const int16_t step : kPassSteps)
+        blocks += BlocksOfPass(step);
+    return blocks;
+}
+
 // visit(step, gx, gy) for every block that is reached before a key is waiting.
 template <class Visit, class Poll>
 void ForEachBlock(Visit&& visit, Poll&& keyWaiting)
 {
-    for (int16_t step = kFirstBlockSize; step > 0; step = static_cast<int16_t>(step / 2)) {
+    for (const int16_t step : kPassSteps) {
         for (int16_t gy = kTopEdge; gy < kBottomEnd; gy = static_cast<int16_t>(gy + step)) {
             int16_t gx = kLeftEdge;
             while (gx < kRightEnd && !keyWaiting()) {

@@ -7,21 +7,19 @@
 
 namespace {
 
-// One poll before each block: a pass of blocks of size s has ceil(320 / s) by ceil(200 / s) of them.
-constexpr std::array<uint64_t, 6> CountPassEndPolls()
+// One poll before each block: a pass's first block is polled after those of the passes before it.
+constexpr std::array<uint64_t, kPassCount> CountPassEndPolls()
 {
-    std::array<uint64_t, 6> polls{};
+    std::array<uint64_t, kPassCount> polls{};
     uint64_t blocks = 0;
-    size_t pass = 0;
-    for (int step = kFirstBlockSize; step > 1; step /= 2) {
-        polls[pass++] = blocks + 1;
-        blocks += static_cast<uint64_t>((kScreenWidth + step - 1) / step) * ((kScreenHeight + step - 1) / step);
+    for (size_t pass = 0; pass < kPassCount; ++pass) {
+        polls[pass] = blocks + 1;
+        blocks += static_cast<uint64_t>(BlocksOfPass(kPassSteps[pass]));
     }
-    polls[pass] = blocks + 1;
     return polls;
 }
 
-constexpr std::array<uint64_t, 6> kPassEndPolls = CountPassEndPolls();
+constexpr std::array<uint64_t, kPassCount> kPassEndPolls = CountPassEndPolls();
 
 }  // namespace
 

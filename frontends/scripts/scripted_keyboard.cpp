@@ -41,17 +41,14 @@ void DeliverKeysDue(ScriptedKeyboard& script)
         DeliverNextKey(script);
 }
 
-// A picture's blocks: those of the passes before the last, and one per pixel in the last.
-uint64_t BlocksOfPicture() { return PassEndPolls().back() - 1 + kVisibleFrameBytes; }
-
 // The block size of the pass that block number `block` (from 0) of a picture belongs to.
 int16_t PassOfBlock(uint64_t block)
 {
     const std::span<const uint64_t> passEnds = PassEndPolls();
-    int16_t step = kFirstBlockSize;
-    for (size_t pass = 1; pass < passEnds.size() && block + 1 >= passEnds[pass]; ++pass)
-        step = static_cast<int16_t>(step / 2);
-    return step;
+    size_t pass = 0;
+    while (pass + 1 < passEnds.size() && block + 1 >= passEnds[pass + 1])
+        ++pass;
+    return kPassSteps[pass];
 }
 
 // What a poll may have to do besides counting: the sinks, the picture's start, keys that are due.
@@ -87,9 +84,10 @@ void RecordPicture(ScriptedKeyboard& script)
     time.number = static_cast<int>(script.timeline.size()) + 1;
     time.startPicoseconds = script.pictureStart;
     time.endPicoseconds = ClockPicoseconds(script.machine);
-    time.finished = script.emptyPolls >= BlocksOfPicture();
-    time.blocks = static_cast<uint32_t>(std::min<uint64_t>(script.emptyPolls, BlocksOfPicture()));
-    time.pass = time.finished ? int16_t{1} : PassOfBlock(time.blocks);
+    constexpr auto kBlocksOfPicture = static_cast<uint64_t>(BlocksOfPicture());
+    time.finished = script.emptyPolls >= kBlocksOfPicture;
+    time.blocks = static_cast<uint32_t>(std::min<uint64_t>(script.emptyPolls, kBlocksOfPicture));
+    time.pass = time.finished ? kPassSteps.back() : PassOfBlock(time.blocks);
     script.timeline.push_back(time);
 }
 

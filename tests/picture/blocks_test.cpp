@@ -118,6 +118,7 @@ TEST_P(PassTable, VisitsItsBlocksOnTheirPaths)
         [] { return false; });
     EXPECT_EQ(static_cast<int>(rows.size()), pass.rowsOfBlocks);
     EXPECT_EQ(blocks, pass.blocks);
+    EXPECT_EQ(BlocksOfPass(pass.step), pass.blocks);
     EXPECT_EQ(pairBlocks, pass.pairBlocks);
     EXPECT_EQ(blocks - pairBlocks, pass.pixelBlocks);
     EXPECT_EQ(lastOriginColumn, pass.lastOriginColumn);
@@ -131,6 +132,21 @@ INSTANTIATE_TEST_SUITE_P(Passes, PassTable,
                                          PassCase{6, 34, 1836, 1749, 87, 318, 203},  // 4
                                          PassCase{3, 67, 7169, 0, 7169, 318, 200},   // 1
                                          PassCase{1, 200, 64000, 0, 64000, 319, 199}));
+
+// The passes in the walk's order, each half the one before, and the picture's blocks: every pass's.
+TEST(Passes, AreHalvedFromFiftyDownToSinglePixels)
+{
+    EXPECT_EQ(kPassSteps, (std::array<int16_t, 6>{50, 25, 12, 6, 3, 1}));
+    std::vector<int16_t> walked;
+    ForEachBlock(
+        [&](int16_t step, int16_t, int16_t) {
+            if (walked.empty() || walked.back() != step)
+                walked.push_back(step);
+        },
+        [] { return false; });
+    EXPECT_EQ(walked, std::vector<int16_t>(kPassSteps.begin(), kPassSteps.end()));
+    EXPECT_EQ(BlocksOfPicture(), 28 + 104 + 459 + 1836 + 7169 + 64000);
+}
 
 TEST(BlockPaths, EvenBlocksCrossingAnEdgeTakeThePixelPath)
 {
