@@ -10,7 +10,8 @@ PREFIX     ?= /usr/local
 # Debian source packages (tools/debian_source.sh): giflib for the page, libpng and giflib for Windows.
 SOURCES_DIR ?= $(CURDIR)/build-sources
 
-.PHONY: all setup build test run bench bench-reference install uninstall package lint test-sanitize \
+.PHONY: all setup build test run bench bench-reference install uninstall package release check-reproducible \
+        lint test-sanitize \
         test-thread test-arm64 win64-configure test-win64 package-win64 fuzz web serve test-wasm test-web bench-web clean
 
 all: build
@@ -50,6 +51,18 @@ uninstall:
 # The Debian package $(BUILD)/mandel48_<version>_<arch>.deb.
 package: build
 	@cmake --build $(BUILD) --target package
+
+# Every download, the same bytes on every build of the commit, into build/release/ with SHA256SUMS and
+# RELEASE.md (tools/release.sh): RELEASE_PARTS among debian, windows, web and source. From a tree with
+# nothing uncommitted.
+RELEASE_PARTS ?= debian windows web source
+release: setup
+	@tools/release.sh $(RELEASE_PARTS)
+
+# The release built twice in two fresh clones of this commit, a minute apart in folders of different
+# names, and compared byte for byte (tools/check_reproducible.sh).
+check-reproducible: setup
+	@tools/check_reproducible.sh $(RELEASE_PARTS)
 
 # The house rules: rooms that import one way, formatting, the page's JavaScript (eslint, pinned in
 # package-lock.json), then, once built, a small set of clang-tidy checks on the program and its front-ends.
@@ -166,4 +179,4 @@ bench-web: build web
 	@MANDEL48_WEB_DIR=$(WEB_DIR) MANDEL48_HEADLESS=$(abspath $(BUILD))/bin/mandel48-headless node tests/frontends/web/benchmark.mjs
 
 clean:
-	rm -rf build build-sanitize build-thread build-fuzz build-arm64 build-win64 build-wasm-threads build-wasm-single build-wasm-scalar build-sources
+	rm -rf build build-release build-sanitize build-thread build-fuzz build-arm64 build-win64 build-wasm-threads build-wasm-single build-wasm-scalar build-sources

@@ -4,6 +4,8 @@
 # none of the packages' own tools or tests.
 enable_language(C)
 set(MANDEL48_SOURCES "${CMAKE_SOURCE_DIR}/build-sources" CACHE PATH "Where tools/debian_source.sh unpacked the sources")
+# Wherever they were unpacked, their file names reach the programs as if in the source's build-sources/.
+add_compile_options(-ffile-prefix-map=${MANDEL48_SOURCES}=./build-sources)
 
 function(mandel48_libpng_from_source)
   set(dir ${MANDEL48_SOURCES}/libpng1.6)

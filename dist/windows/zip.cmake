@@ -28,11 +28,11 @@ foreach(entry ${NOTICES})
   math(EXPR start "${split} + 1")
   string(SUBSTRING "${entry}" ${start} -1 path)
   file(READ ${path} text)
-  string(APPEND notices "\n==== ${library} (from ${path})\n\n${text}")
+  # Named without the folder they were unpacked in, which is the builder's own.
+  string(REPLACE "${SOURCES}/" "Debian's source package " origin "${path}")
+  string(APPEND notices "\n==== ${library} (from ${origin})\n\n${text}")
 endforeach()
 write_text(${folder}/NOTICES.txt "${notices}")
 
-# The same bytes for the same build: every entry dated alike.
-file(REMOVE ${ZIP})
-execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${ZIP} --format=zip "--mtime=2000-01-01 00:00:00 UTC" ${NAME}
-                WORKING_DIRECTORY ${STAGE} COMMAND_ERROR_IS_FATAL ANY)
+# The same bytes for the same files: sorted, dated SOURCE_DATE_EPOCH, modes and owners fixed.
+execute_process(COMMAND ${PYTHON} ${SOURCE}/tools/archive.py ${ZIP} ${folder} ${NAME} COMMAND_ERROR_IS_FATAL ANY)
