@@ -4,9 +4,10 @@
 // complete picture at 32767, and 400 pans at limit 100 (cheap pictures, most samples known). One
 // benchmark iteration is one picture; the engine starts with an empty cache for each (its start is
 // not timed) except in the pan benchmarks, where the pans reuse the first picture's counts. Rows
-// with threads give wall time and the whole process's CPU time, so idle or spinning workers show. The
-// kernel benchmarks give exact iterations per second on one thread, scalar and on the vector lanes:
-// over the points of the boundary view that escape, so every iteration counted was run.
+// with threads give wall time and the whole process's CPU time, so idle or spinning workers show, and
+// every picture row the iterations its kernels ran ("iterations run": fewer where cycles are found
+// sooner, with every count the same). The kernel benchmarks give exact iterations per second on one thread, scalar and
+// on the vector lanes: over the points of the boundary view that escape, so every iteration counted was run.
 
 #include <benchmark/benchmark.h>
 
@@ -32,6 +33,13 @@ namespace {
 constexpr ViewCase kDefault{"default", 0, 0, 0, 0, 0};
 constexpr ViewCase kBoundary{"boundary", 6, 0, 2384, -320, 0};  // c = -0.745 + 0.1i at the centre, the seahorse valley
 
+// The kernels' iterations a benchmark iteration ran (a periodic orbit's up to where its cycle was found).
+void CountIterationsRun(benchmark::State& state, int64_t iterations)
+{
+    state.counters["iterations run"] =
+        benchmark::Counter(static_cast<double>(iterations), benchmark::Counter::kAvgIterations);
+}
+
 struct Screen {
     std::unique_ptr<Machine> machine = std::make_unique<Machine>();
     Runtime runtime{*machine};
@@ -52,16 +60,19 @@ void Engine(benchmark::State& state, ViewCase at)
     const auto limit = static_cast<int16_t>(state.range(0));
     const auto threads = static_cast<int>(state.range(1));
     Screen screen;
+    int64_t iterations = 0;
     for (auto _ : state) {
         state.PauseTiming();
         SampleEngineOwner engine = StartSampleEngine(threads);
         state.ResumeTiming();
         RenderPicture(screen.runtime, *engine, view, limit);
         state.PauseTiming();
+        iterations += IterationsRun(*engine);
         engine.reset();
         state.ResumeTiming();
     }
     state.counters["threads"] = threads;
+    CountIterationsRun(state, iterations);
 }
 
 // A complete picture at 32767 (not timed), then ten pans of 50 pixels to the right, each drawn completely.
@@ -69,21 +80,25 @@ void EnginePans(benchmark::State& state)
 {
     const auto threads = static_cast<int>(state.range(0));
     Screen screen;
+    int64_t iterations = 0;
     for (auto _ : state) {
         state.PauseTiming();
         SampleEngineOwner engine = StartSampleEngine(threads);
         ViewState view = MakeView(kDefault);
         RenderPicture(screen.runtime, *engine, view, 32767);
+        const int64_t before = IterationsRun(*engine);
         state.ResumeTiming();
         for (int pan = 0; pan < 10; ++pan) {
             PanBy(view, 50, 0);
             RenderPicture(screen.runtime, *engine, view, 32767);
         }
         state.PauseTiming();
+        iterations += IterationsRun(*engine) - before;
         engine.reset();
         state.ResumeTiming();
     }
     state.counters["threads"] = threads;
+    CountIterationsRun(state, iterations);
     state.counters["per pan"] =
         benchmark::Counter(10.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
@@ -95,21 +110,25 @@ void EngineCheapPans(benchmark::State& state)
     constexpr int kPans = 400;
     const auto threads = static_cast<int>(state.range(0));
     Screen screen;
+    int64_t iterations = 0;
     for (auto _ : state) {
         state.PauseTiming();
         SampleEngineOwner engine = StartSampleEngine(threads);
         ViewState view = MakeView(kDefault);
         RenderPicture(screen.runtime, *engine, view, 100);
+        const int64_t before = IterationsRun(*engine);
         state.ResumeTiming();
         for (int pan = 0; pan < kPans; ++pan) {
             PanBy(view, 50, 0);
             RenderPicture(screen.runtime, *engine, view, 100);
         }
         state.PauseTiming();
+        iterations += IterationsRun(*engine) - before;
         engine.reset();
         state.ResumeTiming();
     }
     state.counters["threads"] = threads;
+    CountIterationsRun(state, iterations);
     state.counters["per pan"] =
         benchmark::Counter(kPans, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }

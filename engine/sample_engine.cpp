@@ -30,7 +30,7 @@ constexpr int32_t kNoHorizon = INT32_MAX;
 // A thread's figures, on a cache line of its own: only that thread writes them during a picture.
 struct alignas(64) ThreadFigures {
     std::atomic<int64_t> counted{0};  // samples claimed for counting, over the run
-    int64_t iterations = 0;           // counted in this picture
+    int64_t iterations = 0;           // run in this picture
 };
 
 // A thread's share of the order: positions taken from the shared one, not yet used.
@@ -69,6 +69,7 @@ struct SampleEngine {
     int64_t countedAtStart = 0;
     double iterationsPerSample = 0;  // in the last picture that counted, at iterationsLimitSeen
     int16_t iterationsLimitSeen = 0;
+    int64_t iterationsRun = 0;  // over the run, the pictures ended
 
     alignas(64) std::mutex lock;
     std::condition_variable wake;  // a picture needs the workers, or the engine ends
@@ -156,8 +157,9 @@ bool TakeNextToCount(SampleEngine& engine, OrderCursor& cursor, ThreadFigures& o
 
 void CountInScalar(SampleEngine& engine, ThreadFigures& own, const LanePoint& point)
 {
-    const int32_t iterations = EscapeIterationsOfPoint(point.cRe, point.cIm, engine.iterationLimit);
-    own.iterations += std::max(iterations, 0);
+    EscapeOrbit orbit;
+    const int32_t iterations = ContinueEscapeIterations(orbit, point.cRe, point.cIm, engine.iterationLimit, INT32_MAX);
+    own.iterations += orbit.n;  // as the lanes count: a periodic orbit's up to where its cycle was found
     FinishSample(engine.table, point.id, iterations);
 }
 
@@ -437,6 +439,7 @@ void EndPicture(SampleEngine& engine)
         iterations += figures.iterations;
         figures.iterations = 0;
     }
+    engine.iterationsRun += iterations;
     const int64_t counted = SamplesCounted(engine) - engine.countedAtStart;
     engine.countedAtStart += counted;
     if (counted > 0) {
@@ -498,6 +501,8 @@ int64_t SamplesCounted(const SampleEngine& engine)
         counted += figures.counted.load(std::memory_order_relaxed);
     return counted;
 }
+
+int64_t IterationsRun(const SampleEngine& engine) { return engine.iterationsRun; }
 
 void RenderPicture(Runtime& runtime, SampleEngine& engine, const ViewState& view, int16_t iterationLimit)
 {

@@ -50,3 +50,7 @@ void RenderPicture(Runtime& runtime, SampleEngine& engine, const ViewState& view
 
 // Samples whose iteration began (not found in the cache) over the run.
 int64_t SamplesCounted(const SampleEngine& engine);
+
+// The iterations the kernels ran for the samples of the pictures ended so far (a periodic orbit's up
+// to where its cycle was found; a point a stopped picture gave up is not in it).
+int64_t IterationsRun(const SampleEngine& engine);
