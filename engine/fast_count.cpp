@@ -1,5 +1,7 @@
 #include "engine/fast_count.h"
 
+#include <bit>
+
 #include "engine/unpacked_add.h"
 #include "engine/unpacked_multiply.h"
 #include "engine/unpacked_narrow.h"
@@ -43,7 +45,7 @@ namespace {
     // zr² - zi², from the squares of the last escape test
     Unpacked difference = UnpackedSubtract(UnpackedMultiply(UnpackedFromPacked(zr), UnpackedFromPacked(zr)),
                                            UnpackedMultiply(UnpackedFromPacked(zi), UnpackedFromPacked(zi)));
-    // Brent's cycle detection: the state is compared with one saved at iterations 2^k - 1.
+    // The cycle check: the state is compared with one saved on the schedule of fast_count.h.
     PackedReal savedR = orbit.savedR;
     PackedReal savedI = orbit.savedI;
     int32_t nextSave = orbit.nextSave;
@@ -66,11 +68,13 @@ namespace {
         difference = UnpackedSubtract(zr2, zi2);
         if (((zr ^ savedR) | (zi ^ savedI)) == 0)
             return stand(iterationLimit);  // periodic: it would run to the limit
-        if (n == nextSave) {
-            savedR = zr;
-            savedI = zi;
-            nextSave = 2 * nextSave + 1;
-        }
+        // Without a branch: saves come every few iterations, not in a pattern a predictor learns.
+        const bool save = n == nextSave;
+        savedR = save ? zr : savedR;
+        savedI = save ? zi : savedI;
+        const auto spacing =
+            static_cast<int32_t>(std::bit_floor(static_cast<uint32_t>(n + kSaveSpacingBase)) >> kSaveSpacingShift);
+        nextSave = save ? n + spacing : nextSave;
         if (n == lastStep) [[unlikely]]
             return stand(kEscapeRunning);
     }

@@ -30,9 +30,18 @@ Extended PlaneCoordinate(Extended width, int16_t planeOffset);
 // The iterations for the point c = (cRe, cIm) as PlaneCoordinate gives it, or kEscapeOverflow.
 int32_t EscapeIterationsOfPoint(Extended cRe, Extended cIm, int16_t iterationLimit);
 
+// The cycle check compares each z with one saved z, saved again at iteration 1 and then every
+// bit_floor(n + kSaveSpacingBase) >> kSaveSpacingShift iterations (every 4 up to 64, every 8 up to
+// 192, ...): an orbit whose cycle of p states starts at iteration m is found by about the first save
+// after m at least p after the one before, soon after m + p when m is large, as it is where orbits
+// take long to settle. Saves as sparse as iterations 2^k - 1 find it up to m iterations later. Every
+// kernel keeps this schedule, so that they hand orbits over at the same state.
+inline constexpr int32_t kSaveSpacingBase = 64;
+inline constexpr int kSaveSpacingShift = 4;
+
 // Where an orbit stands after n iterations, all that its further course depends on, so that another
 // kernel can hand a point over to this one and take it back. z and the saved z are narrowed values
-// packed as PackedReal (engine/unpacked.h). Brent's cycle detection saves z at iterations 2^k - 1.
+// packed as PackedReal (engine/unpacked.h).
 struct EscapeOrbit {
     uint64_t zr = 0;
     uint64_t zi = 0;

@@ -264,8 +264,9 @@ Group<V> LoadGroup(const LaneSet& lanes, int first)
                     V::Load(lanes.savedI + first), V::Load(lanes.n + first),  V::Load(lanes.nextSave + first)};
 }
 
-// A step taken: z and n move on, and where Brent's cycle detection saves z (at iterations 2^k - 1),
-// the saved z and the next iteration to save at.
+// A step taken: z and n move on, and where the cycle check saves z (on the schedule of fast_count.h),
+// the saved z and the next iteration to save at: n + bit_floor(n + base) / 2^shift, the power of two
+// taken as the double's exponent bits.
 template <typename V>
 [[gnu::always_inline]] inline void MoveOn(Group<V>& g, const Stepped<V>& s, typename V::Mask save)
 {
@@ -274,7 +275,8 @@ template <typename V>
     g.n = s.n;
     g.savedR = V::Select(save, s.zr, g.savedR);
     g.savedI = V::Select(save, s.zi, g.savedI);
-    g.nextSave = V::Select(save, V::MulAdd(g.nextSave, V::Splat(2.0), V::Splat(1.0)), g.nextSave);
+    const auto spacing = V::ExponentBits(V::Add(s.n, V::Splat(kSaveSpacingBase)));
+    g.nextSave = V::Select(save, V::MulAdd(spacing, V::Splat(1.0 / (1 << kSaveSpacingShift)), s.n), g.nextSave);
 }
 
 // What happened to each lane in the step that stopped the run, as bits by lane.
