@@ -23,7 +23,6 @@
 #include "engine/sample_engine.h"
 #include "frontends/session/host_settings.h"
 #include "picture/render.h"
-#include "tests/support/lane_run.h"
 #include "tests/support/view_case.h"
 #include "tests/support/x87_extended.h"
 
@@ -168,32 +167,58 @@ void FastKernel(benchmark::State& state)
         benchmark::Counter(static_cast<double>(escaping.iterations), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// The same points on each set of vector lanes; "scalar share" is the part of their iterations that the
-// scalar kernel ran for steps the lanes could not decide.
-void LaneKernel(benchmark::State& state, const char* name)
+// The same points on each set of vector lanes. Kept full, the lanes take the points over and over, and
+// one benchmark iteration ends once as many points have ended as there are: no lane waits idle for
+// the last long point, as in a picture's middle. In one pass (as a picture's last samples) the lanes
+// empty at its end. "occupancy" is the share of the vector's lane steps that counted a point, "scalar
+// share" the part of the iterations that the scalar kernel ran for steps the lanes could not decide.
+struct KernelRun {
+    const std::vector<LanePoint>& points;
+    size_t next = 0;
+    size_t ended = 0;
+    bool cycle = false;
+};
+
+void LaneKernel(benchmark::State& state, const char* name, bool keptFull)
 {
     const NamedLaneKernel* lanes = LaneKernelNamed(name);
     if (lanes == nullptr || lanes->kernel == nullptr) {
         state.SkipWithError(lanes == nullptr ? "not in this build" : "this processor lacks it");
         return;
     }
-    const ::LaneKernel kernel = lanes->kernel;
     const EscapingPoints escaping = BoundaryEscapingPoints();
+    KernelRun run{escaping.points, 0, 0, keptFull};
+    const LaneSource source{&run,
+                            [](void* context, LanePoint& point) {
+                                auto& self = *static_cast<KernelRun*>(context);
+                                if (self.next == self.points.size()) {
+                                    if (!self.cycle)
+                                        return false;
+                                    self.next = 0;
+                                }
+                                point = self.points[self.next++];
+                                return true;
+                            },
+                            [](void* context, int32_t, int32_t iterations, const EscapeOrbit&) {
+                                auto& self = *static_cast<KernelRun*>(context);
+                                benchmark::DoNotOptimize(iterations);
+                                return ++self.ended == self.points.size();
+                            },
+                            [](void*) { return false; }};
+    auto kept = std::make_unique<LaneSet>();
     LaneTally tally;
     for (auto _ : state) {
-        size_t next = 0;
-        CountOnLanes(
-            kernel, 32767, tally,
-            [&](LanePoint& point) {
-                if (next == escaping.points.size())
-                    return false;
-                point = escaping.points[next++];
-                return true;
-            },
-            [](int32_t, int32_t iterations, const EscapeOrbit&) { benchmark::DoNotOptimize(iterations); });
+        run.ended = 0;
+        if (!keptFull) {
+            run.next = 0;
+            *kept = LaneSet{};
+        }
+        lanes->kernel(*kept, source, 32767, tally);
     }
     state.counters["iterations"] =
-        benchmark::Counter(static_cast<double>(escaping.iterations), benchmark::Counter::kIsIterationInvariantRate);
+        benchmark::Counter(static_cast<double>(tally.iterations), benchmark::Counter::kIsRate);
+    state.counters["occupancy"] =
+        static_cast<double>(tally.iterations - tally.scalarIterations) / static_cast<double>(tally.laneSteps);
     state.counters["scalar share"] =
         static_cast<double>(tally.scalarIterations) / static_cast<double>(tally.iterations);
 }
@@ -253,11 +278,14 @@ BENCHMARK(EngineCheapPans)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK(FastKernel)->Unit(benchmark::kMillisecond);
-// Each lane set of this build's table, LaneKernel/NAME.
+// Each lane set of this build's table: LaneKernel/NAME with its lanes kept full, LaneKernel/NAME/one_pass.
 const bool kLaneKernels = [] {
-    for (const NamedLaneKernel& lanes : LaneKernelsOfThisBuild())
-        benchmark::RegisterBenchmark(("LaneKernel/" + std::string{lanes.name}).c_str(), LaneKernel, lanes.name)
+    for (const NamedLaneKernel& lanes : LaneKernelsOfThisBuild()) {
+        const std::string name = "LaneKernel/" + std::string{lanes.name};
+        benchmark::RegisterBenchmark(name.c_str(), LaneKernel, lanes.name, true)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((name + "/one_pass").c_str(), LaneKernel, lanes.name, false)
             ->Unit(benchmark::kMillisecond);
+    }
     return true;
 }();
 

@@ -62,10 +62,12 @@ struct LaneSet {
     bool busy[kLanes];
 };
 
-// What the lanes did: iterations of ended points, and how many of them the scalar kernel ran.
+// What the lanes did: iterations of ended points, how many of them the scalar kernel ran, and the
+// vector's steps times the lanes each takes (busy or idle), so that their occupancy shows.
 struct LaneTally {
     int64_t iterations = 0;
     int64_t scalarIterations = 0;
+    int64_t laneSteps = 0;
 };
 
 // Counts points from the source on the lanes until the source has none and the lanes are empty, or

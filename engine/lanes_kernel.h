@@ -279,11 +279,12 @@ template <typename V>
     g.nextSave = V::Select(save, V::MulAdd(spacing, V::Splat(1.0 / (1 << kSaveSpacingShift)), s.n), g.nextSave);
 }
 
-// What happened to each lane in the step that stopped the run, as bits by lane.
+// What happened to each lane in the step that stopped the run, as bits by lane, and the steps taken.
 struct Events {
     uint32_t undecided = 0;
     uint32_t ended = 0;
     uint32_t periodic = 0;
+    uint32_t steps = 0;
     uint32_t any() const { return undecided | ended | periodic; }
 };
 
@@ -322,10 +323,10 @@ Events IterateGroups(LaneSet& lanes, int16_t iterationLimit, const LaneSource& s
         if (any == 0) [[likely]] {
             (MoveOn<V>(groups[G], stepped[G], stepped[G].save), ...);
             if (steps % kStepsBetweenStopChecks == 0 && source.stopped(source.context)) [[unlikely]]
-                return Events{};
+                return Events{.steps = steps};
             continue;
         }
-        Events events;
+        Events events{.steps = steps};
         (StoreAfterEvent<V>(lanes, G * V::kWidth, groups[G], stepped[G], events), ...);
         return events;
     }
@@ -429,6 +430,7 @@ struct Run {
                 Fill(lane);
         while (!stop && AnyBusy()) {
             const Events events = Iterate<V>(lanes, iterationLimit, source);
+            tally.laneSteps += int64_t{events.steps} * kUsed;
             stop = events.any() == 0;
             Handle(events);
         }
