@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include <unistd.h>  // environ
+#include "frontends/system/host_process.h"
 
 namespace {
 
@@ -27,10 +27,10 @@ int OnePerCore()
 
 void ConnectToHost(Machine& machine)
 {
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        std::string_view variable{*entry};
-        auto equals = variable.find('=');
-        if (equals == std::string_view::npos)
+    for (const std::string& variable : HostEnvironment()) {
+        // An entry without a name is no variable (Windows keeps its drives' current folders so: "=C:=C:\\...").
+        const auto equals = variable.find('=');
+        if (equals == std::string::npos || equals == 0)
             continue;
         machine.environment.emplace(variable.substr(0, equals), variable.substr(equals + 1));
     }

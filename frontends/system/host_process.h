@@ -17,5 +17,8 @@ std::vector<std::string> StartHostProcess(int argc, char** argv);
 std::filesystem::path PathOfUtf8(std::string_view path);
 std::string Utf8OfPath(const std::filesystem::path& path);
 
+// The process's environment, one NAME=VALUE entry each, in UTF-8 (on Windows from its own wide form).
+std::vector<std::string> HostEnvironment();
+
 // std::fopen for a UTF-8 path.
 std::FILE* OpenFile(const std::string& path, const char* mode);

@@ -5,6 +5,8 @@
 #include <io.h>
 #include <shellapi.h>
 
+#include <cwchar>
+
 #include "frontends/system/host_process.h"
 
 std::vector<std::string> StartHostProcess(int argc, char** argv)
@@ -23,6 +25,18 @@ std::vector<std::string> StartHostProcess(int argc, char** argv)
         arguments.push_back(Utf8OfPath(std::filesystem::path{wide[i]}));
     LocalFree(wide);
     return arguments;
+}
+
+std::vector<std::string> HostEnvironment()
+{
+    std::vector<std::string> entries;
+    wchar_t* block = GetEnvironmentStringsW();
+    if (block == nullptr)
+        return entries;
+    for (const wchar_t* entry = block; *entry != L'\0'; entry += std::wcslen(entry) + 1)
+        entries.push_back(Utf8OfPath(std::filesystem::path{entry}));
+    FreeEnvironmentStringsW(block);
+    return entries;
 }
 
 std::FILE* OpenFile(const std::string& path, const char* mode)
