@@ -56,8 +56,9 @@ async function indexedPng(width, height, indices, palette, across, down) {
 // program's view has them (mandel48-300-zoom3.png; zoom-1 is one out).
 const viewName = () => `mandel48-${state.limit}-zoom${state.wasm._web_zoom_count()}`;
 
-// The graphics window's picture, whatever the screen shows: 320 by 200 with pixels 1.2 times as tall
-// as wide (the original monitor's 4:3), or 1600 by 1200 with each pixel a 5 by 6 block.
+// The graphics window's picture, whatever the screen shows, at the size chosen: its own 320 by 200
+// with pixels 1.2 times as tall as wide (the original monitor's 4:3), or with each pixel a block of
+// the shot scale's square pixels (1600 by 1200 for 5x6), named for its scale.
 export async function savePicture() {
   const { wasm, shared } = state;
   // On the text screen there is no picture to save.
@@ -69,16 +70,17 @@ export async function savePicture() {
   const start = wasm._web_window();
   const indices = wasm.HEAPU8.slice(start, start + width * height);
   const palette = wasm.HEAPU8.slice(wasm._web_palette(), wasm._web_palette() + shared.paletteBytes);
-  if (document.getElementById('save-size').value === '1') {
+  const chosen = document.getElementById('save-size').value;
+  const { name, block: [across, down] } = shared.shotScales.find((scale) => scale.name === chosen);
+  if (across === 1 && down === 1) {
     download(await indexedPng(width, height, indices, palette, ...shared.monitorPixels), `${viewName()}.png`);
     return;
   }
-  const [across, down] = shared.monitorBlock;
   const large = new Uint8Array(width * across * height * down);
   for (let y = 0; y < height * down; ++y) {
     for (let x = 0; x < width * across; ++x) large[y * width * across + x] = indices[Math.floor(y / down) * width + Math.floor(x / across)];
   }
-  download(await indexedPng(width * across, height * down, large, palette, 1, 1), `${viewName()}-5x6.png`);
+  download(await indexedPng(width * across, height * down, large, palette, 1, 1), `${viewName()}-${name}.png`);
 }
 
 // Save movie: the next picture's drawing (or the rest of the one being drawn) as a GIF, downloaded
@@ -102,7 +104,8 @@ export function takeMovie() {
     return;
   }
   const start = wasm._web_movie_bytes();
-  download(new Blob([wasm.HEAPU8.slice(start, start + wasm._web_movie_size())], { type: 'image/gif' }), 'mandel48.gif');
+  const name = `mandel48${shared.movieExtension}`;
+  download(new Blob([wasm.HEAPU8.slice(start, start + wasm._web_movie_size())], { type: shared.movieType }), name);
   wasm._web_movie_taken();
-  say('Movie saved as mandel48.gif.');
+  say(`Movie saved as ${name}.`);
 }

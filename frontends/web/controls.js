@@ -26,7 +26,7 @@ export function takePace() {
   const asked = new URLSearchParams(location.search).get('pace');
   if (asked === null) return;
   if (!setPace(asked)) {
-    say(`The pace "${asked}" in the address is not fast, 286, 386, 486 or a number of iterations per second.`);
+    say(`The pace "${asked}" in the address is not ${state.shared.paceForms}.`);
     return;
   }
   if (![...paceSelect.options].some((option) => option.value === asked)) {
@@ -39,7 +39,7 @@ export function takePace() {
 function choosePace() {
   setPace(paceSelect.value);
   const search = new URLSearchParams(location.search);
-  if (paceSelect.value === 'fast') search.delete('pace');
+  if (paceSelect.value === state.shared.paces[0]) search.delete('pace');
   else search.set('pace', paceSelect.value);
   const query = search.toString();
   history.replaceState(null, '', `${location.pathname}${query ? `?${query}` : ''}${location.hash}`);
@@ -101,7 +101,24 @@ export function showHint() {
   hint.hidden = localStorage.getItem(HINT_SEEN) !== null;
 }
 
+// The selectors' rows and the full-screen key's name, from the program's tables (web_constants): the
+// paces, fast first, and the sizes a picture is saved at, its own first.
+function fillFromTables() {
+  const { shared } = state;
+  for (const pace of shared.paces) paceSelect.add(new Option(pace, pace));
+  const [width, height] = shared.pictureSize;
+  const sizes = document.getElementById('save-size');
+  for (const { name, block: [across, down] } of shared.shotScales) {
+    sizes.add(new Option(`${width * across}×${height * down}`, name));
+  }
+  document.getElementById('fullscreen').title = shared.fullScreenKey;
+  const fullscreenHint = document.getElementById('hint-fullscreen');
+  fullscreenHint.querySelector('kbd').textContent = shared.fullScreenKey;
+  fullscreenHint.hidden = false;
+}
+
 export function wireControls() {
+  fillFromTables();
   canvas.addEventListener('paste', onPaste);
   document.addEventListener('visibilitychange', () => {
     if (!document.hidden) wake();

@@ -22,6 +22,7 @@
 #include "frontends/scripts/picture_watch.h"
 #include "frontends/scripts/scripted_keyboard.h"
 #include "frontends/session/host_session.h"
+#include "frontends/session/window_keys.h"
 #include "frontends/web/web_keys.h"
 #include "frontends/web/web_program.h"
 
@@ -118,6 +119,18 @@ void Beep(void*) { BeepOnPage(); }
 uint64_t Now(void*) { return static_cast<uint64_t>(emscripten_get_now()); }
 
 void SetTitle(void*, const std::string& title) { TitlePage(title.c_str()); }
+
+// Text as a JSON string's contents.
+std::string JsonEscaped(std::string_view text)
+{
+    std::string escaped;
+    for (const char c : text) {
+        if (c == '"' || c == '\\')
+            escaped += '\\';
+        escaped += c;
+    }
+    return escaped;
+}
 
 // Under film.lock.
 void FinishFilm()
@@ -220,13 +233,28 @@ EMSCRIPTEN_KEEPALIVE int web_threads() { return page.threads; }
 // The page starts the next program once this says the last one's thread is gone.
 EMSCRIPTEN_KEEPALIVE int web_program_gone() { return ProgramThreadGone() ? 1 : 0; }
 
-// The numbers the page's script shares with this side, as JSON, read once when the module is loaded.
+// The numbers and the lists the page's script shares with this side, as JSON, read once when the
+// module is loaded: the pace selector's and the picture size selector's rows, the pace's message, the
+// movie's format and the full-screen key's name come from their tables.
 EMSCRIPTEN_KEEPALIVE const char* web_constants()
 {
     auto number = [](const char* name, auto value) { return "\"" + std::string(name) + "\":" + std::to_string(value); };
     auto size = [](const char* name, int width, int height) {
         return "\"" + std::string(name) + "\":[" + std::to_string(width) + "," + std::to_string(height) + "]";
     };
+    auto quoted = [](std::string_view text) { return "\"" + JsonEscaped(text) + "\""; };
+    auto text = [&](const char* name, std::string_view value) {
+        return "\"" + std::string(name) + "\":" + quoted(value);
+    };
+    std::string paces = "[" + quoted(kFastPace);
+    for (const PacePreset& preset : kPacePresets)
+        paces += "," + quoted(preset.name);
+    paces += "]";
+    std::string shotScales = "[";
+    for (const auto& scale : kShotScales)
+        shotScales += (shotScales.size() > 1 ? ",{" : "{") + text("name", scale.name) + "," +
+            size("block", scale.value.width, scale.value.height) + "}";
+    shotScales += "]";
     page.constants = "{" + number("textScreen", kTextScreen) + "," + number("picture", kPicture) + "," +
         size("textScreenSize", kTextScreenWidth, kTextScreenHeight) + "," +
         size("pictureSize", kScreenWidth, kScreenHeight) + "," +
@@ -240,9 +268,11 @@ EMSCRIPTEN_KEEPALIVE const char* web_constants()
         number("movieRecording", kRecording) + "," + number("movieDone", kMovieDone) + "," +
         number("paletteBytes", sizeof kDefaultPalette) + "," +
         size("monitorPixels", static_cast<int>(kMonitorPixels.across), static_cast<int>(kMonitorPixels.down)) + "," +
-        size("monitorBlock", kMonitorBlock.width, kMonitorBlock.height) + "," +
         size("textCells", kTextColumns, kTextRows) + "," + number("cellHeight", kCellHeight) + "," +
-        size("cursorRows", kCursorFirstRow, kCursorLastRow) + "}";
+        size("cursorRows", kCursorFirstRow, kCursorLastRow) + ",\"paces\":" + paces + "," +
+        text("paceForms", PaceForms()) + ",\"shotScales\":" + shotScales + "," +
+        text("movieExtension", kMovieExtension) + "," + text("movieType", kMovieFormats[0].mediaType) + "," +
+        text("fullScreenKey", WindowKeyName(WindowKeyJob::FullScreen)) + "}";
     return page.constants.c_str();
 }
 

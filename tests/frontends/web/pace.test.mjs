@@ -2,11 +2,21 @@
 // one and the finished one is the native program's, byte for byte; the selector and ?pace= set the
 // pace, and a link to the view carries it.
 import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
 import { describe, test } from 'node:test';
 
 import {
-  browserAndServers, canvasPixels, differentPixels, inPage, nativePicture, pressEach, settle,
+  browserAndServers, canvasPixels, differentPixels, headless, inPage, nativePicture, pressEach, settle,
 } from './support.mjs';
+
+// What the native program says it takes, from its refusal of a wrong value: a list of the program's
+// table, as the page's selector should have it.
+function refusalList(option, pattern) {
+  const said = spawnSync(headless, [...option, 'no-such-value'], { encoding: 'utf8' }).stderr;
+  const match = said.match(pattern);
+  assert.ok(match, said);
+  return match[1];
+}
 
 // Limit 2 at 200,000 iterations a second (the 386 model's proportions): the first view takes 1.5 s,
 // most of it in the last pass.
@@ -30,6 +40,17 @@ for (const build of [{ variant: 'threads', isolation: 'headers' }, { variant: 's
         await settle(page);
         const finished = await canvasPixels(page);
         assert.equal(differentPixels(finished.rgba, native.rgba), 0);
+      }));
+
+    test('the selectors list the paces and the picture sizes the program names, in its order', () =>
+      inPage(web.browser, web.servers.page.url, async (page) => {
+        const paces = refusalList(['--pace'], /--pace is (.*) or a number of iterations per second/).split(', ');
+        const scales = [...refusalList(['--shots', 'x', '--shots-scale'], /--shots-scale is (.*)\n/).matchAll(/"([^"]+)"/g)]
+          .map((match) => match[1]);
+        const values = (selector) => page.locator(`${selector} option`).evaluateAll(
+          (options) => options.map((option) => option.value));
+        assert.deepEqual(await values('#pace'), paces);
+        assert.deepEqual(await values('#save-size'), scales);
       }));
 
     test('the selector sets the pace, and the link carries it', { timeout: 120000 },
