@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::string_view kPrefix = "mandel48-";
 
-// The next mandel48-NNNN with the extension (".png" or ".gif") after the highest there and after this
+// The next mandel48-NNNN with the extension (".png", or the movie format's) after the highest there and after this
 // session's last, without its extension; nothing, with a line on standard error, when the folder
 // cannot be read.
 std::optional<std::string> NextFreeStem(const Captures& captures, int& number, std::string_view extension)

@@ -15,7 +15,7 @@
 
 struct Captures {
     std::optional<std::string> folder;  // MANDEL48_SHOTS; nothing or empty: the current folder
-    bool blownUpShots = false;          // MANDEL48_SHOT_SCALE=5x6
+    bool blownUpShots = false;          // MANDEL48_SHOT_SCALE: a copy in the monitor's blocks too
     int nextShot = 1;
     int nextMovie = 1;
     // A movie being recorded: the screen's pictures as the window shows them, when it shows them.

@@ -252,7 +252,7 @@ bool WriteFile(const std::string& path, const std::string& contents)
     return Written(path, WriteWholeFile(path, contents));
 }
 
-// Writes DIR/0001.png, DIR/0002.png, ... as pictures come, and with a scale DIR/0001-5x6.png, ...; in a
+// Writes DIR/0001.png, DIR/0002.png, ... as pictures come, and with a scale DIR/0001-WxH.png, ...; in a
 // directory of an earlier run, after its highest number.
 struct ShotWriter {
     std::string directory;

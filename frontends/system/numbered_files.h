@@ -8,7 +8,7 @@
 #include <string_view>
 
 // The number after the highest of the directory's PREFIX + digits + (".…" or "-…") names that hold the
-// extension (0007.png, 0007-5x6.png, 0007.png.tmp123), 1 when there is none; or why the directory
+// extension (0007.png, 0007-copy.png, 0007.png.tmp123), 1 when there is none; or why the directory
 // cannot be read ("Permission denied", "Too many levels of symbolic links"), so that a caller stops
 // rather than guesses.
 struct NextNumber {

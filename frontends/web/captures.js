@@ -58,7 +58,7 @@ const viewName = () => `mandel48-${state.limit}-zoom${state.wasm._web_zoom_count
 
 // The graphics window's picture, whatever the screen shows, at the size chosen: its own 320 by 200
 // with pixels 1.2 times as tall as wide (the original monitor's 4:3), or with each pixel a block of
-// the shot scale's square pixels (1600 by 1200 for 5x6), named for its scale.
+// the shot scale's square pixels, named for its scale.
 export async function savePicture() {
   const { wasm, shared } = state;
   // On the text screen there is no picture to save.
