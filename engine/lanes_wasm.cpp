@@ -1,5 +1,3 @@
-#include <array>
-
 #include "engine/lanes.h"
 
 // In engine/lanes_simd128.cpp, the file built for WebAssembly's SIMD.
@@ -7,6 +5,6 @@ void CountOnLanesSimd128(LaneSet& lanes, const LaneSource& source, int16_t itera
 
 std::span<const NamedLaneKernel> LaneKernelsOfThisBuild()
 {
-    static const std::array<NamedLaneKernel, 1> kernels{{{"simd128", CountOnLanesSimd128}}};
+    static const NamedLaneKernel kernels[] = {{"simd128", CountOnLanesSimd128}};
     return kernels;
 }

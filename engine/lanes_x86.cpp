@@ -1,5 +1,3 @@
-#include <array>
-
 #include "engine/lanes.h"
 
 // In engine/lanes_avx512.cpp and engine/lanes_avx2.cpp, the files built for those instruction sets.
@@ -9,10 +7,10 @@ void CountOnLanesAvx2(LaneSet& lanes, const LaneSource& source, int16_t iteratio
 // One build runs on every x86-64: each vector kernel only where the processor has what it needs.
 std::span<const NamedLaneKernel> LaneKernelsOfThisBuild()
 {
-    static const std::array<NamedLaneKernel, 2> kernels{{
+    static const NamedLaneKernel kernels[] = {
         {"avx512",
          __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") ? CountOnLanesAvx512 : nullptr},
         {"avx2", __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") ? CountOnLanesAvx2 : nullptr},
-    }};
+    };
     return kernels;
 }
