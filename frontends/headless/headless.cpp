@@ -113,7 +113,7 @@ std::string Help()
         "\n"
         "Exit status: the program's own exit code (0 after Esc, 255 after Ctrl-Break, 106 or 205 for a\n"
         "run-time error); 2 for a wrong command line or script, 3 when the script ran out while the program\n"
-        "waited for a key, 4 when an output file could not be written.\n"
+        "waited for a key, 4 when an output file could not be written, 5 when the memory ran out.\n"
         "See mandel48-headless(6).\n";
 }
 
@@ -297,7 +297,7 @@ std::optional<ShotWriter> OpenShots(const std::string& directory, PixelBlock sca
 int main(int argc, char** argv)
 {
     Options options;
-    if (!ParseArguments(StartHostProcess(argc, argv), options))
+    if (!ParseArguments(StartHostProcess("mandel48-headless", argc, argv), options))
         return kUsageError;
     if (options.help) {
         std::cout << Usage() << Help();

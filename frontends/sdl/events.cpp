@@ -1,9 +1,27 @@
+#include <signal.h>
+
 #include <algorithm>
+#include <csignal>
 
 #include "frontends/sdl/sdl_keys.h"
 #include "frontends/sdl/viewer.h"
 
 namespace {
+
+volatile std::sig_atomic_t hungUp = 0;
+
+void NoteHangUp(int) { hungUp = 1; }
+
+// A hang-up comes as the quit SDL makes of SIGTERM.
+bool TakeHangUp(SDL_Event& event)
+{
+    if (hungUp == 0)
+        return false;
+    hungUp = 0;
+    event = {};
+    event.type = SDL_QUIT;
+    return true;
+}
 
 // SIGINT and SIGTERM, which SDL turns into a quit, do what closing the window does.
 void HandleEvent(Viewer& viewer, const SDL_Event& event)
@@ -45,7 +63,7 @@ void HandleEvent(Viewer& viewer, const SDL_Event& event)
 bool WaitEventUntil(SDL_Event& event, uint64_t deadline)
 {
     constexpr uint64_t kLookEveryMs = 16;
-    while (!SDL_PollEvent(&event)) {
+    while (!SDL_PollEvent(&event) && !TakeHangUp(event)) {
         const uint64_t now = SDL_GetTicks64();
         if (now >= deadline)
             return false;
@@ -55,6 +73,15 @@ bool WaitEventUntil(SDL_Event& event, uint64_t deadline)
 }
 
 }  // namespace
+
+void EndOnHangUp()
+{
+    struct sigaction action {};
+    action.sa_handler = &NoteHangUp;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGHUP, &action, nullptr);
+}
 
 bool HandleEvents(Viewer& viewer, uint64_t deadline)
 {

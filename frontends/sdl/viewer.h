@@ -21,3 +21,7 @@ struct Viewer {
 // Handles the events waiting, or when there are none waits for one until the time and handles it;
 // true when it handled any.
 bool HandleEvents(Viewer& viewer, uint64_t deadline);
+
+// From now on SIGHUP (the terminal the viewer was started from closed) does what SIGTERM does: the
+// program ends as when the window is closed, and the movie being recorded is written.
+void EndOnHangUp();

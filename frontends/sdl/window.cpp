@@ -10,6 +10,7 @@
 #include <string>
 
 #include "frontends/sdl/viewer.h"
+#include "frontends/system/host_process.h"
 #include "machine/machine.h"
 
 namespace {
@@ -38,8 +39,10 @@ void ToggleFullscreenOf(void* context) { ToggleFullscreen(ViewerOf(context).scre
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    StartHostProcess("mandel48", argc, argv);  // its arguments are ignored
+    EndOnHangUp();
     const HostSettings settings = ReadHostSettings("mandel48");
     if (!OpenDisplay(settings)) {
         std::fprintf(stderr, "mandel48: no display to open a window on (%s); mandel48-headless runs without one\n",

@@ -9,10 +9,16 @@
 #include <string_view>
 #include <vector>
 
-// Called first in main: standard input, output and error carry bytes as they are (a text-mode stream
-// would write the program's "\r\n" as "\r\r\n"), and the arguments come as UTF-8 whatever the host's
-// own code page.
-std::vector<std::string> StartHostProcess(int argc, char** argv);
+// The exit code of a program that could not have the memory it asked for.
+inline constexpr int kOutOfMemory = 5;
+
+// Called first in main, with the program's name for its messages: standard input, output and error
+// carry bytes as they are (a text-mode stream would write the program's "\r\n" as "\r\r\n"), and are
+// open (on the null device where the program was started with them closed, so that no file or
+// connection it opens takes their place and gets its messages); the arguments come as UTF-8 whatever
+// the host's own code page; and memory that cannot be had, on any thread, ends the program with one
+// line, "NAME: out of memory", and kOutOfMemory.
+std::vector<std::string> StartHostProcess(std::string_view programName, int argc, char** argv);
 
 std::filesystem::path PathOfUtf8(std::string_view path);
 std::string Utf8OfPath(const std::filesystem::path& path);

@@ -8,12 +8,19 @@
 #include <cwchar>
 
 #include "frontends/system/host_process.h"
+#include "frontends/system/host_process_port.h"
 
-std::vector<std::string> StartHostProcess(int argc, char** argv)
+// Windows starts a console program with its streams and a window program without them; the viewer
+// joins the console it was started from for them (JoinTheStartingConsole), so they stay as they are.
+void PrepareStandardStreams()
 {
     _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
+}
+
+std::vector<std::string> HostArguments(int argc, char** argv)
+{
     // The narrow argv is in the ANSI code page and loses what it cannot show: ask for the wide line.
     int count = 0;
     wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);

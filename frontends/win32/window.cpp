@@ -85,7 +85,7 @@ std::optional<std::string> CapturesFolder(const HostSettings& settings)
 
 int main(int argc, char** argv)
 {
-    StartHostProcess(argc, argv);
+    StartHostProcess("mandel48", argc, argv);
     // The window's pixels are the screen's own: otherwise Windows blows up the whole window at a
     // display's scale above 100 % and blurs the sharp scaling.
     SetProcessDPIAware();

@@ -94,6 +94,19 @@ for stream in "/dev/stdout|1" "/dev/stderr|2" "/dev/fd/3|3" "/proc/self/fd/1|1";
     done
 done
 
+# Started with its standard streams closed, the runner has them open on /dev/null, so that no file it
+# opens takes their place: what it writes into them goes nowhere, and no file is made. (Through
+# /dev/fd: a closed /dev/stdout, were it taken for a missing file, would be replaced in /dev.)
+for stream in 1 2; do
+    dump=(--keys 'abc{Enter}' --screen-dump "/dev/fd/$stream")
+    case $stream in
+    1) "$headless" "${dump[@]}" >&- 2>"$work/err" ;;
+    2) "$headless" "${dump[@]}" >/dev/null 2>&- ;;
+    esac
+    status=$?
+    [ "$status" -eq 106 ] || fail "descriptor $stream closed: exit $status, expected 106 ($(cat "$work/err"))"
+done
+
 # The temporary file is new, of a name no one can plant a link at: the name the process's id would
 # give is left alone (exec keeps bash's id for the runner).
 printf victim >"$work/victim"

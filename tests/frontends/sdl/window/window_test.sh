@@ -93,6 +93,32 @@ kill -TERM "$viewer_pid"
 wait_viewer
 [ "$status" -eq 255 ] || fail "SIGTERM after a picture: exit $status, expected 255"
 
+# Run 4b: SIGHUP (the terminal it was started from closed) ends it as SIGTERM does, and the movie F12
+# was recording is saved.
+start_viewer hang-up
+xdotool type --delay 30 100
+xdotool key Return
+expect_screenshot hang-up "$work/first/0001.png" "picture before SIGHUP"
+xdotool key F12
+wait_for "$patience" grep -q 'recording' "$work/hang-up.err"
+kill -HUP "$viewer_pid"
+wait_viewer
+[ "$status" -eq 255 ] || fail "SIGHUP while a movie records: exit $status, expected 255"
+grep -q "mandel48: saved $work/hang-up/mandel48-0001.gif" "$work/hang-up.err" ||
+    fail "SIGHUP: the movie was not saved: $(cat "$work/hang-up.err")"
+
+# Run 4c: started with standard output and error closed, it still answers: the display's connection
+# takes neither, and SIGTERM ends it.
+mkdir -p "$work/closed"
+env --default-signal=INT MANDEL48_SHOTS="$work/closed" "$viewer" >&- 2>&- &
+viewer_pid=$!
+window=$(timeout "$patience" xdotool search --sync --onlyvisible --name '^mandel48' | head -n 1)
+[ -n "$window" ] || fail "closed streams: no window appeared"
+sleep 0.3
+kill -TERM "$viewer_pid"
+wait_viewer
+[ "$status" -eq 255 ] || fail "SIGTERM with standard output and error closed: exit $status, expected 255"
+
 # Run 5: PrintScreen into a directory that cannot be read says so in one line, and the viewer goes on
 # (Escape ends it). Root enters every directory, so that case runs as nobody.
 ln -s loop "$work/loop"
