@@ -68,18 +68,18 @@ std::string StartOrStopMovie(Captures& captures, const Machine& machine, uint64_
         if (!stem)
             return "mandel48";
         captures.moviePath = *stem + std::string{kMovieExtension};
-        captures.movie = StartMovie();
+        captures.movie = GifSink();
         RecordMovieFrame(captures, machine, nowMs);
         std::fprintf(stderr, "mandel48: recording %s\n", captures.moviePath.c_str());
         return "mandel48: recording " + captures.moviePath;
     }
-    Movie movie = std::move(*captures.movie);
+    const FrameSink movie = std::move(*captures.movie);
     captures.movie.reset();
-    std::optional<std::string> failure = movie.failure;
-    if (std::optional<std::vector<uint8_t>> bytes = FinishMovie(movie, nowMs))
+    std::optional<std::string> failure;
+    if (std::optional<std::vector<uint8_t>> bytes = movie.finish(nowMs))
         failure = WriteWholeFile(captures.moviePath, *bytes);
-    else if (!failure)
-        failure = "no picture was shown while it recorded";
+    else
+        failure = movie.failure().value_or("no picture was shown while it recorded");
     ReportWritten(captures.moviePath, failure);
     return "mandel48";
 }
@@ -87,5 +87,5 @@ std::string StartOrStopMovie(Captures& captures, const Machine& machine, uint64_
 void RecordMovieFrame(Captures& captures, const Machine& display, uint64_t nowMs)
 {
     if (captures.movie && InGraphicsMode(display))
-        AddMovieFrame(*captures.movie, display.graphics, nowMs);
+        captures.movie->add(VisiblePicture(display.graphics), nowMs);
 }

@@ -19,7 +19,7 @@ struct Captures {
     int nextShot = 1;
     int nextMovie = 1;
     // A movie being recorded: the screen's pictures as the window shows them, when it shows them.
-    std::optional<Movie> movie = std::nullopt;
+    std::optional<FrameSink> movie = std::nullopt;
     std::string moviePath = {};
 };
 
