@@ -341,7 +341,8 @@ bool OnRendererLanes(const SampleEngine& engine, int index)
 }
 
 // The renderer's move for a sample not yet published: it counts it if no one has it, or counts
-// others while a worker has it, or else waits. Returns the sample's state after.
+// others while a worker has it (unless so many workers are awake that they need no help), or else
+// waits. Returns the sample's state after.
 int32_t CountOrAwait(SampleEngine& engine, int index, int32_t state)
 {
     std::atomic<int32_t>& sample = engine.table.counts[index];
@@ -357,7 +358,7 @@ int32_t CountOrAwait(SampleEngine& engine, int index, int32_t state)
         CountOnRendererLanes(engine, index, claimed, !leftToWorkers);
     else if (claimed)
         CountInScalar(engine, own, PointOfSample(engine.table, index));
-    else if (CountNextInScalar(engine, engine.rendererCursor, own))
+    else if (!leftToWorkers && CountNextInScalar(engine, engine.rendererCursor, own))
         return sample.load(std::memory_order_acquire);
     state = sample.load(std::memory_order_acquire);
     return IsPublished(state) ? state : WaitForSample(engine.table, index);
