@@ -7,7 +7,8 @@ JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 PREFIX     ?= /usr/local
 # Where the libraries that a target without Debian's packages builds itself are unpacked from their
-# Debian source packages (tools/debian_source.sh): giflib for the page, libpng and giflib for Windows.
+# Debian source packages (tools/debian_source.sh): giflib, libpng and zlib for the page, libpng and giflib
+# for Windows.
 SOURCES_DIR ?= $(CURDIR)/build-sources
 
 .PHONY: all setup build test run bench bench-reference install uninstall package release check-reproducible \
@@ -150,7 +151,7 @@ endef
 
 web: build
 	@tools/setup.sh web
-	@tools/debian_source.sh $(SOURCES_DIR) giflib
+	@tools/debian_source.sh $(SOURCES_DIR) giflib libpng1.6 zlib
 	@$(call configure_wasm,threads)
 	@$(EMSCRIPTEN_ENV) cmake --build build-wasm-threads -j $(JOBS) --target mandel48-web
 	@$(call configure_wasm,single)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fetches the Debian source package of each PACKAGE (bookworm's main and updates pockets) and unpacks it,
 # with its Debian patches applied, into DEST/PACKAGE, for the libraries that a target without Debian's
-# binary packages builds itself (the Windows build's libpng and giflib, the page's giflib).
+# binary packages builds itself (the Windows build's libpng and giflib, the page's giflib, libpng and zlib).
 # Usage: tools/debian_source.sh DEST PACKAGE...   Does nothing for a package already unpacked there.
 # Uses a private package list under DEST, so the system's own sources are left as they are.
 set -euo pipefail

@@ -61,6 +61,14 @@ PngWritten WriteImage(const std::string& path, const Image& image)
     return {WriteWholeFile(path, bytes)};
 }
 
+Image PictureImage(const std::vector<uint8_t>& indices, PixelBlock block)
+{
+    const PixelsPerUnit shape = block == PixelBlock{} ? kMonitorPixels : kSquarePixels;
+    return {kScreenWidth * block.width, kScreenHeight * block.height,
+            PNG_COLOR_TYPE_PALETTE,     indices.data(),
+            &kDefaultPalette,           shape};
+}
+
 }  // namespace
 
 PngWritten WriteIndexedPng(const std::string& path, int width, int height, const uint8_t* indices,
@@ -91,7 +99,14 @@ std::vector<uint8_t> BlownUpPicture(const FrameBuffer& frame, PixelBlock block)
 PngWritten WritePicturePng(const std::string& path, const FrameBuffer& frame, PixelBlock block)
 {
     const std::vector<uint8_t> indices = BlownUpPicture(frame, block);
-    const PixelsPerUnit shape = block == PixelBlock{} ? kMonitorPixels : kSquarePixels;
-    return WriteIndexedPng(path, kScreenWidth * block.width, kScreenHeight * block.height, indices.data(),
-                           kDefaultPalette, shape);
+    return WriteImage(path, PictureImage(indices, block));
+}
+
+std::optional<std::vector<uint8_t>> PicturePngBytes(const FrameBuffer& frame, PixelBlock block)
+{
+    const std::vector<uint8_t> indices = BlownUpPicture(frame, block);
+    std::vector<uint8_t> bytes;
+    if (!Encode(PictureImage(indices, block), &bytes))
+        return std::nullopt;
+    return bytes;
 }

@@ -23,6 +23,8 @@ struct PngWritten {
 // The visible 320 by 200 picture (window bytes 0 to 63,999), 8-bit indexed, with the default palette:
 // the file's pixel indices are the window's bytes. Blown up to blocks, the file's pixels are square.
 PngWritten WritePicturePng(const std::string& path, const FrameBuffer& frame, PixelBlock block = {});
+// The same file's bytes, for a host that saves them its own way (the page); nothing when libpng gave up.
+std::optional<std::vector<uint8_t>> PicturePngBytes(const FrameBuffer& frame, PixelBlock block = {});
 
 // width * height indices, row-major, shown through the given 256 colours.
 PngWritten WriteIndexedPng(const std::string& path, int width, int height, const uint8_t* indices,

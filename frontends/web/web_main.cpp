@@ -16,6 +16,7 @@
 
 #include "core/view.h"
 #include "frontends/captures/movie.h"
+#include "frontends/captures/png_file.h"
 #include "frontends/pc/monitor.h"
 #include "frontends/pc/screen_shape.h"
 #include "frontends/scripts/key_script.h"
@@ -70,6 +71,7 @@ struct Page {
     std::string windowCopy;
     std::string constants;
     std::vector<uint8_t> picture = std::vector<uint8_t>(kPictureBytes);
+    std::vector<uint8_t> png;  // the picture web_picture_png saved last
 };
 
 enum MovieState : int {
@@ -266,8 +268,6 @@ EMSCRIPTEN_KEEPALIVE const char* web_constants()
         number("shift", kShiftBit) + "," + number("ctrl", kCtrlBit) + "," + number("alt", kAltBit) + "," +
         number("keyTextBytes", kKeyTextBytes) + "," + number("windowBytes", kFrameBytes) + "," +
         number("movieRecording", kRecording) + "," + number("movieDone", kMovieDone) + "," +
-        number("paletteBytes", sizeof kDefaultPalette) + "," +
-        size("monitorPixels", static_cast<int>(kMonitorPixels.across), static_cast<int>(kMonitorPixels.down)) + "," +
         size("textCells", kTextColumns, kTextRows) + "," + number("cellHeight", kCellHeight) + "," +
         size("cursorRows", kCursorFirstRow, kCursorLastRow) + ",\"paces\":" + paces + "," +
         text("paceForms", PaceForms()) + ",\"shotScales\":" + shotScales + "," +
@@ -460,8 +460,16 @@ EMSCRIPTEN_KEEPALIVE const char* web_typed_keys()
     return page.typedAllAsScript ? page.typedCopy.c_str() : nullptr;
 }
 
-// The default palette, red, green and blue of each of the 256 colours, for the page's PNG files.
-EMSCRIPTEN_KEEPALIVE const uint8_t* web_palette() { return &kDefaultPalette[0].red; }
+// Save picture: the graphics window's picture as the headless runner's --shots file, each pixel a
+// block of across by down (a shot scale's), web_picture_png_bytes holding it until the next call; its
+// size in bytes, 0 when libpng gave up.
+EMSCRIPTEN_KEEPALIVE int web_picture_png(int across, int down)
+{
+    page.png = PicturePngBytes(page.machine->graphics, {across, down}).value_or(std::vector<uint8_t>{});
+    return static_cast<int>(page.png.size());
+}
+
+EMSCRIPTEN_KEEPALIVE const uint8_t* web_picture_png_bytes() { return page.png.data(); }
 
 // Save movie: starts filming, or stops and keeps what was filmed (nothing, when no picture was shown).
 EMSCRIPTEN_KEEPALIVE void web_movie_start_or_stop()

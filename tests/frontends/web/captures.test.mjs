@@ -62,12 +62,14 @@ describe('sharp pixels', () => {
   }
 });
 
-test('Save picture: 320x200 indexed with the 4:3 shape, or 1600x1200 in 5x6 blocks', async () => {
+test('Save picture: 320x200 indexed with the 4:3 shape, or 1600x1200 in 5x6 blocks, the runner\'s files', async () => {
+  const shots = headlessRun('300{Enter}+', '--shots', 'DIR', '--shots-scale', '5x6');
   await withPage(servers.threads.url, async (page) => {
     await pressEach(page, ['3', '0', '0', 'Enter', '+']);
     const native = nativePicture('300{Enter}+');
     const small = await downloaded(page, () => page.getByRole('button', { name: 'Save picture' }).click());
     assert.equal(small.name, 'mandel48-300-zoom1.png');
+    assert.ok(small.bytes.equals(readFileSync(join(shots, '0002.png'))), 'the runner\'s file byte for byte');
     const picture = readPng(small.bytes);
     assert.deepEqual([picture.width, picture.height, picture.colour], [320, 200, 3]);
     assert.deepEqual(picture.phys, { across: 6, down: 5, unit: 0 });
@@ -76,6 +78,7 @@ test('Save picture: 320x200 indexed with the 4:3 shape, or 1600x1200 in 5x6 bloc
     await page.getByLabel('Size of the saved picture').selectOption('5x6');
     const large = await downloaded(page, () => page.getByRole('button', { name: 'Save picture' }).click());
     assert.equal(large.name, 'mandel48-300-zoom1-5x6.png');
+    assert.ok(large.bytes.equals(readFileSync(join(shots, '0002-5x6.png'))), 'the runner\'s copy byte for byte');
     const blown = readPng(large.bytes);
     assert.deepEqual([blown.width, blown.height, blown.colour], [1600, 1200, 3]);
     assert.deepEqual(blown.phys, { across: 1, down: 1, unit: 0 });
