@@ -126,16 +126,18 @@ test-win64: win64-configure
 package-win64: win64-configure
 	@cmake --build $(WIN64_BUILD) -j $(JOBS) --target package-win64
 
-# The line-input fuzzer and the session fuzzer, each for a bounded time (FUZZ_SECONDS and
-# SESSION_FUZZ_SECONDS).
+# The line-input fuzzer, the session fuzzer and the link fuzzer (a page's link script, read as the page
+# reads it), each for a bounded time (FUZZ_SECONDS, SESSION_FUZZ_SECONDS and LINK_FUZZ_SECONDS).
 FUZZ_SECONDS ?= 60
 SESSION_FUZZ_SECONDS ?= 30
+LINK_FUZZ_SECONDS ?= 60
 fuzz: setup
 	@cmake --preset fuzz -B build-fuzz $(CMAKE_ARGS) >/dev/null
-	@cmake --build build-fuzz -j $(JOBS) --target fuzz_line_input fuzz_session
-	@mkdir -p build-fuzz/corpus build-fuzz/session_corpus
+	@cmake --build build-fuzz -j $(JOBS) --target fuzz_line_input fuzz_session fuzz_link_script
+	@mkdir -p build-fuzz/corpus build-fuzz/session_corpus build-fuzz/link_corpus
 	@build-fuzz/bin/fuzz_line_input -max_total_time=$(FUZZ_SECONDS) -timeout=10 build-fuzz/corpus fuzz/corpus
 	@build-fuzz/bin/fuzz_session -max_total_time=$(SESSION_FUZZ_SECONDS) -timeout=30 build-fuzz/session_corpus fuzz/session_corpus
+	@build-fuzz/bin/fuzz_link_script -max_total_time=$(LINK_FUZZ_SECONDS) -timeout=10 build-fuzz/link_corpus fuzz/link_corpus
 
 # The page: the builds of the program (pthreads, Asyncify for pages that are not cross-origin isolated,
 # both on SIMD lanes, and Asyncify without SIMD for browsers that lack it) and the page around them,

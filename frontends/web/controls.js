@@ -15,8 +15,10 @@ const hint = document.getElementById('hint');
 const monitor = document.getElementById('monitor');
 const paceSelect = document.getElementById('pace');
 
-// The pace the program draws at from its next block on: true when the program knows the name.
+// The pace the program draws at from its next block on: true when the program knows the name. A name
+// longer than its buffer is no pace's, rather than a pace's name cut short.
 function setPace(name) {
+  if (state.wasm.lengthBytesUTF8(name) >= state.shared.keyTextBytes) return false;
   state.wasm.stringToUTF8(name, state.wasm._web_pace_name(), state.shared.keyTextBytes);
   return state.wasm._web_set_pace() === 1;
 }

@@ -5,12 +5,14 @@ import { state } from './state.js';
 
 const LINK_VERSION = 1;
 
-// A link's key script for the program; a message when it does not parse. Called only while the
-// program is not running (ccall would take a call during the single-thread build's sleeps for an
-// asynchronous one).
+// A link's key script for the program; a message when it is refused. Written into the program's heap
+// (a script may be far larger than its stack) and called only while the program is not running.
 export function setLinkKeys(script) {
-  const problem = state.wasm.ccall('web_set_link_keys', 'number', ['string'], [script]);
-  return problem ? state.wasm.UTF8ToString(problem) : null;
+  const { wasm } = state;
+  const bytes = wasm.lengthBytesUTF8(script);
+  wasm.stringToUTF8(script, wasm._web_link_script(bytes), bytes + 1);
+  const problem = wasm._web_set_link_keys();
+  return problem ? wasm.UTF8ToString(problem) : null;
 }
 
 // The address's key script: '' when it has none, null when it is not URL-encoded text, and

@@ -24,6 +24,7 @@
 #include "frontends/scripts/scripted_keyboard.h"
 #include "frontends/session/host_session.h"
 #include "frontends/session/window_keys.h"
+#include "frontends/web/link_script.h"
 #include "frontends/web/web_keys.h"
 #include "frontends/web/web_program.h"
 
@@ -49,6 +50,7 @@ struct Page {
     std::unique_ptr<Machine> machine;
     std::optional<HostSession> session;
     std::vector<ScriptKey> linkKeys;  // from the page's address; set only while no program runs
+    std::string linkScript;           // the address's script, until web_set_link_keys takes it
     std::atomic<size_t> nextLinkKey = 0;
     std::atomic<uint64_t> testsSinceRead = 0;
     std::atomic<int> zoomCount = 0;  // the picture's view's (ZoomCount), from the program's thread
@@ -415,26 +417,24 @@ EMSCRIPTEN_KEEPALIVE const char* web_window()
     return page.windowCopy.data();
 }
 
-// Takes a link's key script: null when it parses, else a one-line message. The page types each key
-// when the program waits for one: scripts with {after N} are refused, and an {at T} key is typed as
-// the runner types it when the program waits before T (its clock entry is not a key to type).
-EMSCRIPTEN_KEEPALIVE const char* web_set_link_keys(const char* script)
+// Where the page writes a link's key script of `bytes` bytes (UTF-8, then a zero byte) for
+// web_set_link_keys: the page's heap, since a script may be far larger than a stack.
+EMSCRIPTEN_KEEPALIVE char* web_link_script(int bytes)
 {
-    ParsedScript parsed = ParseKeyScript(script);
-    page.linkKeys.clear();
+    page.linkScript.assign(static_cast<size_t>(std::max(bytes, 0)), '\0');
+    return page.linkScript.data();  // a std::string keeps a zero byte past its end
+}
+
+// Takes the link's key script written into web_link_script, all of it: null when it is taken, else a
+// one-line message.
+EMSCRIPTEN_KEEPALIVE const char* web_set_link_keys()
+{
+    LinkScript taken = ReadLinkScript(page.linkScript);
+    page.linkScript = {};
+    page.linkKeys = std::move(taken.keys);
     page.nextLinkKey = 0;
-    if (parsed.error) {
-        page.message = "character " + std::to_string(parsed.error->position) + ": " + parsed.error->message;
-        return page.message.c_str();
-    }
-    if (std::any_of(parsed.keys.begin(), parsed.keys.end(),
-                    [](const ScriptKey& key) { return key.timing == ScriptTiming::AfterBlocks; })) {
-        page.message = "{after N} is for the headless runner only";
-        return page.message.c_str();
-    }
-    std::erase_if(parsed.keys, IsClockEntry);
-    page.linkKeys = std::move(parsed.keys);
-    return nullptr;
+    page.message = std::move(taken.refusal);
+    return page.message.empty() ? nullptr : page.message.c_str();
 }
 
 // Types the link's next key when the program waits for one and the program's thread left it (a

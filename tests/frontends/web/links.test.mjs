@@ -96,3 +96,34 @@ for (const variant of ['threads', 'single']) {
     });
   });
 }
+
+// Links refused with a line on the status line before anything reaches the program, which then runs as
+// without a link. The script past the old crash (its copy on the program's stack) reaches its last
+// character whole.
+for (const variant of ['threads', 'single']) describe(`links refused (${variant})`, () => {
+  const cases = [
+    ['600,000 characters, the last wrong', `#v=1&keys=${'6'.repeat(600000)}%7BBogus%7D`,
+      /^The keys in the address were not typed: character 600001: unknown key \{Bogus\}, or one a PC keyboard gives no code for\.$/],
+    ['a script past the limit', `#v=1&keys=${'6'.repeat(1048577)}`,
+      /^The keys in the address were not typed: the script is 1048577 bytes, more than the 1048576 a link may carry\.$/],
+    ['a NUL, as the runner refuses it', '#v=1&keys=1%00%7BEnter%7D',
+      /^The keys in the address were not typed: character 2: a control character: write it as a named key\.$/],
+    ['a pace whose junk lies past what a pace name can hold', `?pace=${'0'.repeat(60)}100junk`,
+      /^The pace "0+100junk" in the address is not /],
+  ];
+  for (const [what, address, message] of cases) {
+    test(what, async () => {
+      const page = await openPage(web.browser, `${servers[variant].url}${address}`);
+      try {
+        await page.waitForFunction(() => self.mandel48Test?.waitsForKey());
+        assert.match(await page.locator('#status').textContent(), message);
+        assert.equal(await page.evaluate(() => self.mandel48Test.linkKeysLeft()), 0);
+        await pressEach(page, ['1', 'Enter']);
+        await settle(page);
+        assert.equal(differentPixels((await canvasPixels(page)).rgba, nativePicture('1{Enter}').rgba), 0);
+      } finally {
+        await page.context().close();
+      }
+    });
+  }
+});

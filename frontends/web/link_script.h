@@ -1,0 +1,23 @@
+#pragma once
+
+// A link's key script as the page takes it: the keys it types, or the one line that says why it is
+// refused. Standard C++ only, so that the native suite tests it and the link fuzzer feeds it.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frontends/scripts/key_script.h"
+
+// The longest script a link may carry, in bytes of UTF-8: a long session's keys, and well under the
+// two megabytes or so an address may hold in a browser.
+inline constexpr size_t kMostLinkScriptBytes = size_t{1} << 20;
+
+struct LinkScript {
+    std::vector<ScriptKey> keys;
+    std::string refusal;  // empty when the script is taken
+};
+
+// The script as a whole (a NUL in it is a character like any other, which the parser refuses).
+LinkScript ReadLinkScript(std::string_view script);
