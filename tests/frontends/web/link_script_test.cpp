@@ -38,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
                     LinkCase{"a_nul_is_a_character", "1\0{Enter}"s, 0,
                              "character 2: a control character: write it as a named key"},
                     LinkCase{"after_n", "1{Enter}{after 3}+", 0, "{after N} is for the headless runner only"},
-                    LinkCase{"a_parse_error", "1{Bogus}", 0, "character 2: unknown key {Bogus}, or one a PC keyboard gives no code for"}),
+                    LinkCase{"a_parse_error", "1{Bogus}", 0,
+                             "character 2: unknown key {Bogus}, or one a PC keyboard gives no code for"}),
     [](const testing::TestParamInfo<LinkCase>& row) { return std::string{row.param.what}; });
 
 }  // namespace
