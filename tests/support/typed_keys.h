@@ -1,6 +1,6 @@
 #pragma once
 
-// Keys for tests that run a part of the program on the caller's thread, with nothing but the machine:
+// Keys for tests that run the program, or a part of it, on the caller's thread with nothing but the machine:
 // each key is typed when the program reads one from an empty type-ahead buffer, or idles waiting for
 // one; a read past the last key throws KeysUsedUp.
 
