@@ -14,9 +14,8 @@ namespace {
     // The engine's workers count the samples ahead of the renderer.
     const SampleEngineOwner engine = settings.straightforwardCount
         ? nullptr
-        : StartSampleEngine(settings.threads, settings.lanes ? *settings.lanes : VectorLaneKernel());
-    if (engine && settings.countingThreads)
-        settings.countingThreads(CountingThreads(*engine));
+        : StartSampleEngine(settings.threads, settings.lanes ? *settings.lanes : VectorLaneKernel(), nullptr,
+                            settings.countingThreads);
     ViewState view;
     ResetView(view);
     SetGraphicsMode(runtime.machine);

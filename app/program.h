@@ -21,8 +21,8 @@ struct ProgramSettings {
     // When set, every sample is counted by it as the walk reaches it, without the engine: for the
     // reference runs that tests and golden tables are made from.
     SampleCount straightforwardCount = nullptr;
-    // Told once, as the drawing begins, how many threads count: fewer than asked when the system
-    // would start no more.
+    // Told once, when the engine starts its workers (at the first picture worth waking them for),
+    // how many threads count: fewer than asked when the system would start no more.
     std::function<void(int counting)> countingThreads = nullptr;
     // Told on the program's thread as each picture begins, the view it draws.
     std::function<void(const ViewState& view)> pictureView = nullptr;

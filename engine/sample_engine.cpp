@@ -79,6 +79,12 @@ struct SampleEngine {
     int busy = 0;                  // workers at work on the current picture
     int heldBack = 0;              // workers waiting for the renderer to move the horizon
     bool ending = false;
+    // The workers start at the first picture that wakes them: a run whose pictures are all cheap
+    // starts and joins none.
+    int workersAskedFor = 0;
+    StartThread startThread = nullptr;
+    WorkersStarted workersStarted = nullptr;
+    bool workersTried = false;
     std::vector<std::thread> workers;
 };
 
@@ -265,13 +271,35 @@ void RunWorker(SampleEngine& engine, ThreadFigures& own)
     }
 }
 
-// Wakes the workers once a picture's expected work, or the work the renderer has done in it, is
-// worth it.
+// Starts the workers, as many as the system lets it (down to none), and says how many count.
+void StartWorkers(SampleEngine& engine)
+{
+    engine.workersTried = true;
+    engine.workers.reserve(static_cast<size_t>(engine.workersAskedFor));
+    for (size_t worker = 1; worker <= static_cast<size_t>(engine.workersAskedFor); ++worker) {
+        std::function<void()> work = [&engine, &own = engine.figures[worker]] { RunWorker(engine, own); };
+        try {
+            engine.workers.push_back(engine.startThread != nullptr ? engine.startThread(std::move(work))
+                                                                   : std::thread(std::move(work)));
+        } catch (const std::system_error&) {
+            break;  // the system starts no more threads: count with those it started
+        }
+    }
+    if (engine.workersStarted)
+        engine.workersStarted(CountingThreads(engine));
+}
+
+// Wakes the workers (starting them the first time) once a picture's expected work, or the work the
+// renderer has done in it, is worth it.
 void WakeWorkersIfWorthIt(SampleEngine& engine)
 {
-    if (engine.workers.empty() || engine.workersAwake)
+    if (engine.workersAskedFor == 0 || engine.workersAwake)
         return;
     if (engine.expectedWork < engine.wakeWork && engine.figures[0].iterations < engine.wakeWork)
+        return;
+    if (!engine.workersTried)
+        StartWorkers(engine);
+    if (engine.workers.empty())
         return;
     engine.workersAwake = true;
     {
@@ -470,7 +498,7 @@ void SampleEngineEnd::operator()(SampleEngine* engine) const
     delete engine;
 }
 
-SampleEngineOwner StartSampleEngine(int threads, LaneKernel laneKernel, StartThread start)
+SampleEngineOwner StartSampleEngine(int threads, LaneKernel laneKernel, StartThread start, WorkersStarted started)
 {
     SampleEngineOwner owner{new SampleEngine};
     SampleEngine& engine = *owner;
@@ -479,15 +507,9 @@ SampleEngineOwner StartSampleEngine(int threads, LaneKernel laneKernel, StartThr
     AllocateSampleTable(engine.table);
     engine.laneKernel = laneKernel;
     engine.figures = std::vector<ThreadFigures>(static_cast<size_t>(std::max(threads, 1)));
-    engine.workers.reserve(engine.figures.size() - 1);
-    for (size_t worker = 1; worker < engine.figures.size(); ++worker) {
-        std::function<void()> work = [&engine, &own = engine.figures[worker]] { RunWorker(engine, own); };
-        try {
-            engine.workers.push_back(start != nullptr ? start(std::move(work)) : std::thread(std::move(work)));
-        } catch (const std::system_error&) {
-            break;  // the system starts no more threads: count with those it started
-        }
-    }
+    engine.workersAskedFor = static_cast<int>(engine.figures.size()) - 1;
+    engine.startThread = start;
+    engine.workersStarted = std::move(started);
     return owner;
 }
 

@@ -7,7 +7,8 @@
 // picture's expected work is worth waking them for; they count the samples in the order the walk
 // first needs them. A waiting key stops the workers too. Counts are kept across pictures: a pan
 // keeps the last picture's at the same plane offsets, and the count cache keeps the rest.
-// Everything is allocated when the engine starts, once per run.
+// Everything is allocated when the engine starts, once per run; the workers start at the first
+// picture that wakes them.
 
 #include <cstdint>
 #include <functional>
@@ -29,14 +30,18 @@ using SampleEngineOwner = std::unique_ptr<SampleEngine, SampleEngineEnd>;
 // Starts a thread running work, as std::thread does (the default); a test's may fail as the system may.
 using StartThread = std::thread (*)(std::function<void()> work);
 
-// Allocates everything and starts threads - 1 workers, or as many as the system lets it start (down
-// to none); with none the renderer counts every sample itself. With a vector kernel (by default the
-// one this processor runs), the workers and the renderer count on its lanes (the renderer on lanes it
-// keeps filled with the samples it takes next); otherwise (nullptr) a sample is counted alone.
-SampleEngineOwner StartSampleEngine(int threads, LaneKernel laneKernel = VectorLaneKernel(),
-                                    StartThread start = nullptr);
+// Told the threads that count once the workers have been started.
+using WorkersStarted = std::function<void(int counting)>;
 
-// The threads that count: the renderer and the workers that started.
+// Allocates everything; threads - 1 workers start at the first picture worth waking them for, or as
+// many as the system lets it start (down to none; then started says so); with none the renderer
+// counts every sample itself. With a vector kernel (by default the one this processor runs), the
+// workers and the renderer count on its lanes (the renderer on lanes it keeps filled with the samples
+// it takes next); otherwise (nullptr) a sample is counted alone.
+SampleEngineOwner StartSampleEngine(int threads, LaneKernel laneKernel = VectorLaneKernel(),
+                                    StartThread start = nullptr, WorkersStarted started = nullptr);
+
+// The threads that count: the renderer and the workers started so far.
 int CountingThreads(const SampleEngine& engine);
 
 // The workers wake for every picture that counts a sample, however cheap: for tests of the workers.

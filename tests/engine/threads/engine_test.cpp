@@ -351,10 +351,14 @@ TEST(EngineThreads, DrawsWithTheWorkersThatStarted)
         startable = started;
         auto machine = std::make_unique<Machine>();
         Runtime runtime{*machine};
-        const SampleEngineOwner engine = StartSampleEngine(8, VectorLaneKernel(), refuseAfter);
-        EXPECT_EQ(CountingThreads(*engine), started + 1);
+        int said = 0;
+        const SampleEngineOwner engine =
+            StartSampleEngine(8, VectorLaneKernel(), refuseAfter, [&](int counting) { said = counting; });
+        EXPECT_EQ(CountingThreads(*engine), 1) << "workers started before a picture needs them";
         AlwaysWakeWorkers(*engine);
         RenderPicture(runtime, *engine, view, 600);
+        EXPECT_EQ(CountingThreads(*engine), started + 1);
+        EXPECT_EQ(said, started + 1);
         ExpectSameWindow(machine->graphics, *expected);
     }
 }
