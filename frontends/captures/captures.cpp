@@ -8,6 +8,7 @@
 
 #include "frontends/captures/png_file.h"
 #include "frontends/pc/monitor.h"
+#include "frontends/pc/shown_text.h"
 #include "frontends/system/numbered_files.h"
 #include "frontends/system/whole_file.h"
 
@@ -24,7 +25,8 @@ std::optional<std::string> NextFreeStem(const Captures& captures, int& number, s
     NextNumber next = NumberAfterHighest(directory, kPrefix, extension);
     if (next.failure) {
         std::fprintf(stderr, "mandel48: cannot save a %s in %s: %s\n",
-                     extension == kMovieExtension ? "movie" : "screenshot", directory.c_str(), next.failure->c_str());
+                     extension == kMovieExtension ? "movie" : "screenshot", ShownText(directory).c_str(),
+                     next.failure->c_str());
         return std::nullopt;
     }
     number = std::max(number, next.number);
@@ -34,9 +36,9 @@ std::optional<std::string> NextFreeStem(const Captures& captures, int& number, s
 void ReportWritten(const std::string& path, const std::optional<std::string>& failure)
 {
     if (!failure)
-        std::fprintf(stderr, "mandel48: saved %s\n", path.c_str());
+        std::fprintf(stderr, "mandel48: saved %s\n", ShownText(path).c_str());
     else
-        std::fprintf(stderr, "mandel48: cannot write %s: %s\n", path.c_str(), failure->c_str());
+        std::fprintf(stderr, "mandel48: cannot write %s: %s\n", ShownText(path).c_str(), ShownText(*failure).c_str());
 }
 
 }  // namespace
@@ -70,8 +72,9 @@ std::string StartOrStopMovie(Captures& captures, const Machine& machine, uint64_
         captures.moviePath = *stem + std::string{kMovieExtension};
         captures.movie = GifSink();
         RecordMovieFrame(captures, machine, nowMs);
-        std::fprintf(stderr, "mandel48: recording %s\n", captures.moviePath.c_str());
-        return "mandel48: recording " + captures.moviePath;
+        const std::string recording = "mandel48: recording " + ShownText(captures.moviePath);
+        std::fprintf(stderr, "%s\n", recording.c_str());
+        return recording;
     }
     const FrameSink movie = std::move(*captures.movie);
     captures.movie.reset();

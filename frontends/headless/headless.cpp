@@ -16,6 +16,7 @@
 #include "frontends/captures/movie.h"
 #include "frontends/captures/png_file.h"
 #include "frontends/pc/monitor.h"
+#include "frontends/pc/shown_text.h"
 #include "frontends/scripts/key_script.h"
 #include "frontends/scripts/scripted_keyboard.h"
 #include "frontends/session/host_settings.h"
@@ -180,7 +181,7 @@ bool ParseArguments(const std::vector<std::string>& argv, Options& options)
         const auto* option = std::find_if(std::begin(kValueOptions), std::end(kValueOptions),
                                           [&](const ValueOption& known) { return known.name == argument; });
         if (option == std::end(kValueOptions))
-            return Refuse("unknown option " + std::string{argument});
+            return Refuse("unknown option " + ShownText(argument));
         if (i + 1 == argc)
             return Refuse("missing value for " + std::string{argument});
         std::optional<std::string>& value = options.*option->value;
@@ -202,7 +203,7 @@ bool ParseArguments(const std::vector<std::string>& argv, Options& options)
     if (options.movieInterval && !options.movie)
         return Refuse("--movie-interval needs --movie " + MovieFile());
     if (options.pace && !PaceNamed(*options.pace))
-        return Refuse("--pace is " + PaceForms() + ", not " + *options.pace);
+        return Refuse("--pace is " + PaceForms() + ", not " + ShownText(*options.pace));
     return true;
 }
 
@@ -230,11 +231,13 @@ std::optional<std::string> ReadKeysFile(const std::string& path)
     if (file)
         std::fclose(file);
     if (!read) {
-        std::cerr << "mandel48-headless: cannot read keys file " << path << ": " << std::strerror(error) << "\n";
+        std::cerr << "mandel48-headless: cannot read keys file " << ShownText(path) << ": " << std::strerror(error)
+                  << "\n";
         return std::nullopt;
     }
     if (contents.size() > kMostScriptBytes) {
-        std::cerr << "mandel48-headless: keys file " << path << " is larger than 16 MiB, the most a script may be\n";
+        std::cerr << "mandel48-headless: keys file " << ShownText(path)
+                  << " is larger than 16 MiB, the most a script may be\n";
         return std::nullopt;
     }
     return contents;
@@ -243,7 +246,7 @@ std::optional<std::string> ReadKeysFile(const std::string& path)
 bool Written(const std::string& path, const std::optional<std::string>& failure)
 {
     if (failure)
-        std::cerr << "mandel48-headless: cannot write " << path << ": " << *failure << "\n";
+        std::cerr << "mandel48-headless: cannot write " << ShownText(path) << ": " << ShownText(*failure) << "\n";
     return !failure;
 }
 
@@ -285,7 +288,7 @@ std::optional<ShotWriter> OpenShots(const std::string& directory, PixelBlock sca
     std::filesystem::create_directories(PathOfUtf8(directory), error);
     NextNumber next = NumberAfterHighest(directory, "", ".png");
     if (next.failure) {
-        std::cerr << "mandel48-headless: cannot write shots in " << directory << ": "
+        std::cerr << "mandel48-headless: cannot write shots in " << ShownText(directory) << ": "
                   << (error ? error.message() : *next.failure) << "\n";
         return std::nullopt;
     }

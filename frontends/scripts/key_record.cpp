@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "frontends/pc/shown_text.h"
 #include "frontends/system/whole_file.h"
 #include <limits>
 
@@ -17,7 +18,7 @@ void StopRecording(KeyRecorder& recorder, const std::string& reason)
     recorder.failure = reason;
     std::fprintf(stderr,
                  "mandel48: MANDEL48_RECORD: cannot write %s: %s; recording stopped, the keys before are kept\n",
-                 recorder.path.c_str(), reason.c_str());
+                 ShownText(recorder.path).c_str(), reason.c_str());
 }
 
 void Write(KeyRecorder& recorder, const std::string& text)
@@ -86,7 +87,7 @@ std::optional<KeyRecorder> OpenKeyRecorder(const std::string& path)
 {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
-        std::fprintf(stderr, "mandel48: MANDEL48_RECORD: cannot write %s: %s; not recording\n", path.c_str(),
+        std::fprintf(stderr, "mandel48: MANDEL48_RECORD: cannot write %s: %s; not recording\n", ShownText(path).c_str(),
                      std::strerror(errno));
         return std::nullopt;
     }

@@ -8,6 +8,7 @@
 
 #include "frontends/pc/pc_charset.h"
 #include "frontends/pc/pc_keys.h"
+#include "frontends/pc/shown_text.h"
 
 namespace {
 
@@ -110,31 +111,19 @@ size_t CharacterCount(std::string_view text)
 // terminal; only the first kShownNameLength characters.
 constexpr size_t kShownNameLength = 40;
 
+// The PC's own characters but the backslash, which an escape starts with.
+bool PcShowsAsItself(char32_t character)
+{
+    const auto code = UnicodeToPcChar(character);
+    return code && *code >= 32 && *code != 127 && character != U'\\';
+}
+
 std::string ShownName(std::string_view name)
 {
-    std::string shown;
-    size_t characters = 0;
-    for (size_t index = 0; index < name.size(); ++characters) {
-        if (characters == kShownNameLength)
-            return shown + "...";
-        const size_t start = index;
-        auto character = DecodeUtf8Character(name, index);
-        auto code = character ? UnicodeToPcChar(*character) : std::nullopt;
-        char escaped[16];
-        if (code && *code >= 32 && *code != 127 && *character != U'\\') {
-            shown.append(name.substr(start, index - start));
-        } else if (character) {
-            std::snprintf(escaped, sizeof escaped, *character < 0x80 ? "\\x%02X" : "\\u{%04X}",
-                          static_cast<unsigned>(*character));
-            shown += escaped;
-        } else {
-            for (size_t bad = start; bad < index; ++bad) {
-                std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(name[bad]));
-                shown += escaped;
-            }
-        }
-    }
-    return shown;
+    size_t end = 0;
+    for (size_t characters = 0; end < name.size() && characters < kShownNameLength; ++characters)
+        DecodeUtf8Character(name, end);
+    return ShownText(name.substr(0, end), &PcShowsAsItself) + (end < name.size() ? "..." : "");
 }
 
 class Parser {

@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "frontends/pc/shown_text.h"
 #include "frontends/system/host_process.h"
 
 namespace {
@@ -170,7 +171,7 @@ HostSettings ReadHostSettings(std::string_view programName)
         if (!value)
             continue;
         if (const auto refusal = setting.take(*value, settings))
-            std::cerr << programName << ": " << setting.name << *refusal << "\n";
+            std::cerr << programName << ": " << setting.name << ShownText(*refusal) << "\n";
     }
     return settings;
 }

@@ -103,6 +103,25 @@ for refusal in "${refusals[@]}"; do
     grep -qF -- "$words" "$work/err" || fail "${arguments[*]}: standard error does not say '$words': $(cat "$work/err")"
     [ ! -s "$work/out" ] || fail "${arguments[*]}: wrote to standard output"
 done
+# What a user gave is shown with its control characters escaped in every message: a path, an option,
+# a value, a setting cannot write to the terminal (here: set its title, clear it).
+escapes=(
+  "2|cannot read keys file $work/\\x1B]0;owned\\x07: No such file|--keys-file|$work/"$'\e]0;owned\a'
+  "2|unknown option --frob\\x1B[2J|--frob"$'\e[2J'
+  "2|not 3\\x1B86|--pace|3"$'\e'"86"
+  "4|cannot write $work/none/\\x1B[2J\\u{202E}: No such file|--keys|{Esc}|--window-dump|$work/none/"$'\e[2J\u202e'
+  "4|cannot write shots in $work/keys/\\u{009B}\\xFF: Not a directory|--keys|1{Enter}|--shots|$work/keys/"$'\xc2\x9b\xff'
+)
+for escape in "${escapes[@]}"; do
+    IFS='|' read -ra fields <<<"$escape"
+    expect_status "${fields[0]}" "escaped ${fields[2]}" "$headless" "${fields[@]:2}"
+    grep -qF -- "${fields[1]}" "$work/err" || fail "${fields[2]}: not shown escaped: $(od -c "$work/err" | head -3)"
+    ! grep -q $'[\e\a]' "$work/err" || fail "${fields[2]}: a control character reached standard error"
+done
+MANDEL48_LANES=$'\e]0;owned\a' expect_status 3 "an escape in MANDEL48_LANES" "$headless" --keys '1{Enter}'
+grep -qF '"\x1B]0;owned\x07" names no lane set' "$work/err" && ! grep -q $'[\e\a]' "$work/err" ||
+    fail "MANDEL48_LANES: not shown escaped: $(od -c "$work/err" | head -3)"
+
 # Endless and huge keys files are refused, named, before they fill the memory; a file of the limit's
 # size is read whole (its mistake is in its last character).
 truncate -s 4G "$work/sparse"

@@ -108,13 +108,16 @@ grep -q "mandel48: saved $work/hang-up/mandel48-0001.gif" "$work/hang-up.err" ||
     fail "SIGHUP: the movie was not saved: $(cat "$work/hang-up.err")"
 
 # Run 4c: started with standard output and error closed, it still answers: the display's connection
-# takes neither, and SIGTERM ends it.
+# takes neither, so a screenshot's message goes nowhere rather than into it, and SIGTERM ends it.
 mkdir -p "$work/closed"
 env --default-signal=INT MANDEL48_SHOTS="$work/closed" "$viewer" >&- 2>&- &
 viewer_pid=$!
 window=$(timeout "$patience" xdotool search --sync --onlyvisible --name '^mandel48' | head -n 1)
 [ -n "$window" ] || fail "closed streams: no window appeared"
+xdotool windowfocus --sync "$window"
 sleep 0.3
+take_screenshot closed
+[ -n "$shot" ] || fail "closed streams: no screenshot"
 kill -TERM "$viewer_pid"
 wait_viewer
 [ "$status" -eq 255 ] || fail "SIGTERM with standard output and error closed: exit $status, expected 255"
