@@ -6,8 +6,8 @@
 #include "frontends/system/host_process.h"
 #include "frontends/system/host_process_port.h"
 
-// POSIX defines the variable, but only some systems' <unistd.h> declare it.
-extern "C" char** environ;
+// POSIX defines the variable, but only some systems' <unistd.h> declare it (glibc's does, for C++).
+extern "C" char** environ;  // NOLINT(readability-redundant-declaration)
 
 // POSIX streams are bytes already. A closed one is opened on /dev/null: the system gives the lowest
 // free descriptor to the next file opened, and a display's connection in 1 or 2 took the program's
