@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # `make check-reproducible`: the release of this commit built twice, each in a fresh clone, in folders of
-# different names and lengths, the second started at least a minute after the first, and every file of
-# the two build/release/ folders compared byte for byte. A difference prints cmp's first differing byte
-# and, where diffoscope is installed, what differs inside.
+# different names and lengths, the second started at least a minute after the first and with another
+# umask (its clone's files group-writable), and every file of the two build/release/ folders compared
+# byte for byte. A difference prints cmp's first differing byte and, where diffoscope is installed, what
+# differs inside.
 #   tools/check_reproducible.sh [PART...]   (the parts of tools/release.sh; default all)
 # The clones go under $REPRODUCIBLE_DIR (default build/reproducible/); the libraries' Debian sources are
 # the ones this tree unpacked (SOURCES_DIR), as the toolchain is this machine's.
@@ -41,7 +42,7 @@ if [ "$wait" -gt 0 ]; then
     echo "check-reproducible: waiting $wait s, so that the second build starts a minute after the first"
     sleep "$wait"
 fi
-build "$second"
+(umask 0002 && build "$second")
 
 differences=0
 files=$( (cd "$first/build/release" && ls; cd "$second/build/release" && ls) | LC_ALL=C sort -u)

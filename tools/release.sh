@@ -16,6 +16,7 @@ fi
 export SOURCE_DATE_EPOCH
 SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
 export TZ=UTC
+umask 022  # the files' modes in the package, whatever the builder's own
 commit=$(git rev-parse HEAD)
 version=$(sed -n 's/^project(mandel48 VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 cmake -DCHANGELOG=dist/changelog -DVERSION="$version" -P dist/changelog_version.cmake
