@@ -43,7 +43,7 @@ void ReportWritten(const std::string& path, const std::optional<std::string>& fa
 
 }  // namespace
 
-void SaveScreenshot(const Machine& machine, Captures& captures)
+void SaveScreenshot(const Machine& machine, const Palette& palette, Captures& captures)
 {
     const std::optional<std::string> chosen = NextFreeStem(captures, captures.nextShot, ".png");
     if (!chosen)
@@ -52,25 +52,25 @@ void SaveScreenshot(const Machine& machine, Captures& captures)
     const std::string path = stem + ".png";
     if (!InGraphicsMode(machine)) {
         std::vector<uint8_t> rgb(kTextScreenBytes);
-        DrawTextScreen(machine, {false, true}, rgb);
+        DrawTextScreen(machine, palette, {false, true}, rgb);
         ReportWritten(path, WriteRgbPng(path, kTextScreenWidth, kTextScreenHeight, rgb.data()).failure);
         return;
     }
-    ReportWritten(path, WritePicturePng(path, machine.graphics).failure);
+    ReportWritten(path, WritePicturePng(path, machine.graphics, palette).failure);
     if (captures.blownUpShots) {
         const std::string copy = stem + "-" + PixelBlockText(kMonitorBlock) + ".png";
-        ReportWritten(copy, WritePicturePng(copy, machine.graphics, kMonitorBlock).failure);
+        ReportWritten(copy, WritePicturePng(copy, machine.graphics, palette, kMonitorBlock).failure);
     }
 }
 
-std::string StartOrStopMovie(Captures& captures, const Machine& machine, uint64_t nowMs)
+std::string StartOrStopMovie(Captures& captures, const Machine& machine, const Palette& palette, uint64_t nowMs)
 {
     if (!captures.movie) {
         const std::optional<std::string> stem = NextFreeStem(captures, captures.nextMovie, kMovieExtension);
         if (!stem)
             return "mandel48";
         captures.moviePath = *stem + std::string{kMovieExtension};
-        captures.movie = GifSink();
+        captures.movie = GifSink(palette);
         RecordMovieFrame(captures, machine, nowMs);
         const std::string recording = "mandel48: recording " + ShownText(captures.moviePath);
         std::fprintf(stderr, "%s\n", recording.c_str());

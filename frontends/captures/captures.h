@@ -24,11 +24,11 @@ struct Captures {
 };
 
 // Writes the next mandel48-NNNN.png, after the highest number in the folder.
-void SaveScreenshot(const Machine& machine, Captures& captures);
+void SaveScreenshot(const Machine& machine, const Palette& palette, Captures& captures);
 
 // Starts a movie (its first frame what the machine shows at the moment) or writes the one recording;
 // the window's title for what follows. A folder that cannot be read starts none.
-std::string StartOrStopMovie(Captures& captures, const Machine& machine, uint64_t nowMs);
+std::string StartOrStopMovie(Captures& captures, const Machine& machine, const Palette& palette, uint64_t nowMs);
 
 // What the window shows now, for the movie being recorded; graphics mode only.
 void RecordMovieFrame(Captures& captures, const Machine& display, uint64_t nowMs);

@@ -31,14 +31,14 @@ bool Fail(Movie& movie, int error)
 
 bool Check(Movie& movie, int result) { return result == GIF_OK || Fail(movie, movie.gif->Error); }
 
-// The default palette as the file's one colour table, and the extension that makes the movie loop.
-bool WriteHeader(Movie& movie)
+// The palette as the file's one colour table, and the extension that makes the movie loop.
+bool WriteHeader(Movie& movie, const Palette& palette)
 {
     ColorMapObject* map = GifMakeMapObject(256, nullptr);
     if (map == nullptr)
         return Fail(movie, E_GIF_ERR_NOT_ENOUGH_MEM);
     for (int index = 0; index < 256; ++index)
-        map->Colors[index] = {kDefaultPalette[index].red, kDefaultPalette[index].green, kDefaultPalette[index].blue};
+        map->Colors[index] = {palette[index].red, palette[index].green, palette[index].blue};
     EGifSetGifVersion(movie.gif.get(), true);
     const bool written = Check(movie, EGifPutScreenDesc(movie.gif.get(), kScreenWidth, kScreenHeight, 8, 0, map));
     GifFreeMapObject(map);
@@ -130,7 +130,7 @@ void GifEncoderCloser::operator()(GifFileType* gif) const
     EGifCloseFile(gif, nullptr);
 }
 
-Movie StartMovie()
+Movie StartMovie(const Palette& palette)
 {
     Movie movie;
     movie.bytes = std::make_unique<std::vector<uint8_t>>();
@@ -139,7 +139,7 @@ Movie StartMovie()
     if (!movie.gif)
         Fail(movie, error);
     else
-        WriteHeader(movie);
+        WriteHeader(movie, palette);
     movie.shown.assign(kVisibleFrameBytes, 0);
     return movie;
 }
@@ -176,9 +176,9 @@ std::optional<std::vector<uint8_t>> FinishMovie(Movie& movie, uint64_t endMs)
     return std::move(*movie.bytes);
 }
 
-FrameSink GifSink()
+FrameSink GifSink(const Palette& palette)
 {
-    auto movie = std::make_shared<Movie>(StartMovie());
+    auto movie = std::make_shared<Movie>(StartMovie(palette));
     return {.add = [movie](std::span<const uint8_t> picture, uint64_t atMs) { AddMovieFrame(*movie, picture, atMs); },
             .finish = [movie](uint64_t endMs) { return FinishMovie(*movie, endMs); },
             .failure = [movie] { return movie->failure; }};

@@ -1,9 +1,8 @@
 #pragma once
 
-// The GIF encoder, one sink of movie frames: 320 by 200 frames in the default palette, which GIF holds
-// without loss. Each frame stores only the rectangle that changed since the frame before and stays on
-// the screen until the next one, for as long as the moments the caller gives for them say. The movie
-// loops.
+// The GIF encoder, one sink of movie frames: 320 by 200 frames in the palette it is given (256
+// colours, which GIF holds without loss). Each frame stores only the rectangle that changed since the frame before and
+// stays on the screen until the next one, for as long as the moments the caller gives for them say. The movie loops.
 
 #include <cstdint>
 #include <memory>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "frontends/captures/frame_sink.h"
+#include "frontends/pc/monitor.h"
 #include "machine/machine.h"
 
 struct GifFileType;  // giflib's encoder
@@ -35,7 +35,7 @@ struct Movie {
     std::optional<std::string> failure;  // the encoder's, once it has failed
 };
 
-Movie StartMovie();
+Movie StartMovie(const Palette& palette);
 
 // The screen's 320 by 200 visible bytes at a moment (milliseconds from any start, never going back).
 // A frame equal to the one before only makes that one last longer; a frame less than
@@ -47,4 +47,4 @@ void AddMovieFrame(Movie& movie, std::span<const uint8_t> picture, uint64_t atMs
 std::optional<std::vector<uint8_t>> FinishMovie(Movie& movie, uint64_t endMs);
 
 // A new GIF as a frame sink.
-FrameSink GifSink();
+FrameSink GifSink(const Palette& palette);

@@ -34,7 +34,7 @@ inline constexpr uint64_t kPassFrameMs = 500;
 inline constexpr uint64_t kLastFrameMs = 3000;
 
 struct PassMovie {
-    FrameSink sink = GifSink();
+    FrameSink sink;
     std::vector<uint8_t> last{};
     uint64_t nextAtMs = 0;
 };
@@ -48,7 +48,7 @@ std::optional<std::vector<uint8_t>> FinishPassMovie(PassMovie& movie);
 inline constexpr uint64_t kMovieIntervalMs = 100;
 
 struct IntervalMovie {
-    FrameSink sink = GifSink();
+    FrameSink sink;
     uint64_t intervalMs = kMovieIntervalMs;
     uint64_t nextAtMs = 0;
     uint64_t lastAtMs = 0;
@@ -72,7 +72,7 @@ struct SessionMovie {
 // A number of milliseconds from kShortestFrameMs to kLongestMovieIntervalMs; nothing for anything else.
 std::optional<uint64_t> MovieIntervalNamed(std::string_view text);
 
-SessionMovie StartSessionMovie(const Machine& machine, uint64_t intervalMs, FrameSink sink = GifSink());
+SessionMovie StartSessionMovie(const Machine& machine, uint64_t intervalMs, FrameSink sink);
 void FilmPass(SessionMovie& movie, const Machine& machine);        // a pass has been drawn
 void FilmPoll(SessionMovie& movie, const Machine& machine);        // the program tests for a key
 void FilmPictureEnd(SessionMovie& movie, const Machine& machine);  // a picture was finished or stopped

@@ -11,9 +11,9 @@ namespace {
 struct Image {
     int width;
     int height;
-    int colourType;                   // PNG_COLOR_TYPE_PALETTE or PNG_COLOR_TYPE_RGB
-    const uint8_t* pixels;            // rows of width samples (three bytes each for RGB)
-    const std::array<Rgb, 256>* map;  // the palette, for indexed images
+    int colourType;         // PNG_COLOR_TYPE_PALETTE or PNG_COLOR_TYPE_RGB
+    const uint8_t* pixels;  // rows of width samples (three bytes each for RGB)
+    const Palette* map;     // the palette, for indexed images
     PixelsPerUnit shape;
 };
 
@@ -61,18 +61,21 @@ PngWritten WriteImage(const std::string& path, const Image& image)
     return {WriteWholeFile(path, bytes)};
 }
 
-Image PictureImage(const std::vector<uint8_t>& indices, PixelBlock block)
+Image PictureImage(const std::vector<uint8_t>& indices, const Palette& palette, PixelBlock block)
 {
     const PixelsPerUnit shape = block == PixelBlock{} ? kMonitorPixels : kSquarePixels;
-    return {kScreenWidth * block.width, kScreenHeight * block.height,
-            PNG_COLOR_TYPE_PALETTE,     indices.data(),
-            &kDefaultPalette,           shape};
+    return {kScreenWidth * block.width,
+            kScreenHeight * block.height,
+            PNG_COLOR_TYPE_PALETTE,
+            indices.data(),
+            &palette,
+            shape};
 }
 
 }  // namespace
 
 PngWritten WriteIndexedPng(const std::string& path, int width, int height, const uint8_t* indices,
-                           const std::array<Rgb, 256>& palette, PixelsPerUnit shape)
+                           const Palette& palette, PixelsPerUnit shape)
 {
     return WriteImage(path, {width, height, PNG_COLOR_TYPE_PALETTE, indices, &palette, shape});
 }
@@ -96,17 +99,17 @@ std::vector<uint8_t> BlownUpPicture(const FrameBuffer& frame, PixelBlock block)
     return indices;
 }
 
-PngWritten WritePicturePng(const std::string& path, const FrameBuffer& frame, PixelBlock block)
+PngWritten WritePicturePng(const std::string& path, const FrameBuffer& frame, const Palette& palette, PixelBlock block)
 {
     const std::vector<uint8_t> indices = BlownUpPicture(frame, block);
-    return WriteImage(path, PictureImage(indices, block));
+    return WriteImage(path, PictureImage(indices, palette, block));
 }
 
-std::optional<std::vector<uint8_t>> PicturePngBytes(const FrameBuffer& frame, PixelBlock block)
+std::optional<std::vector<uint8_t>> PicturePngBytes(const FrameBuffer& frame, const Palette& palette, PixelBlock block)
 {
     const std::vector<uint8_t> indices = BlownUpPicture(frame, block);
     std::vector<uint8_t> bytes;
-    if (!Encode(PictureImage(indices, block), &bytes))
+    if (!Encode(PictureImage(indices, palette, block), &bytes))
         return std::nullopt;
     return bytes;
 }

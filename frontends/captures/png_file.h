@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "frontends/pc/monitor.h"
 #include "frontends/pc/screen_shape.h"
 #include "machine/machine.h"
 
@@ -20,15 +21,17 @@ struct PngWritten {
     explicit operator bool() const { return !failure; }
 };
 
-// The visible 320 by 200 picture (window bytes 0 to 63,999), 8-bit indexed, with the default palette:
-// the file's pixel indices are the window's bytes. Blown up to blocks, the file's pixels are square.
-PngWritten WritePicturePng(const std::string& path, const FrameBuffer& frame, PixelBlock block = {});
+// The visible 320 by 200 picture (window bytes 0 to 63,999), 8-bit indexed, with the palette: the
+// file's pixel indices are the window's bytes. Blown up to blocks, the file's pixels are square.
+PngWritten WritePicturePng(const std::string& path, const FrameBuffer& frame, const Palette& palette,
+                           PixelBlock block = {});
 // The same file's bytes, for a host that saves them its own way (the page); nothing when libpng gave up.
-std::optional<std::vector<uint8_t>> PicturePngBytes(const FrameBuffer& frame, PixelBlock block = {});
+std::optional<std::vector<uint8_t>> PicturePngBytes(const FrameBuffer& frame, const Palette& palette,
+                                                    PixelBlock block = {});
 
 // width * height indices, row-major, shown through the given 256 colours.
 PngWritten WriteIndexedPng(const std::string& path, int width, int height, const uint8_t* indices,
-                           const std::array<Rgb, 256>& palette, PixelsPerUnit shape = kMonitorPixels);
+                           const Palette& palette, PixelsPerUnit shape = kMonitorPixels);
 
 // width * height pixels of three bytes (red, green, blue), row-major: the text screen, 640 by 400.
 PngWritten WriteRgbPng(const std::string& path, int width, int height, const uint8_t* rgb);

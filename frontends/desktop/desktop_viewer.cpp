@@ -37,7 +37,7 @@ void HandleEventsUntil(DesktopViewer& viewer, uint64_t deadline)
 void Present(void* context, const Machine& screen, BlinkPhase phase)
 {
     DesktopViewer& viewer = ViewerOf(context);
-    viewer.port.present(viewer.port.context, screen, phase);
+    viewer.port.present(viewer.port.context, screen, viewer.session.palette, phase);
     RecordMovieFrame(viewer.captures, screen, Now(viewer));
 }
 
@@ -62,7 +62,8 @@ void SetTitleOf(void* context, const std::string& title) { SetTitle(ViewerOf(con
 // title says where it goes.
 void StartOrStopMovie(DesktopViewer& viewer)
 {
-    SetTitle(viewer, StartOrStopMovie(viewer.captures, ScreenShown(viewer.session), Now(viewer)));
+    SetTitle(viewer,
+             StartOrStopMovie(viewer.captures, ScreenShown(viewer.session), viewer.session.palette, Now(viewer)));
 }
 
 // The window's own keys, once per press, while the program runs and after its end alike.
@@ -70,7 +71,7 @@ void ActOnWindowKey(DesktopViewer& viewer, WindowKeyAction action)
 {
     switch (action) {
     case WindowKeyAction::Screenshot:
-        SaveScreenshot(viewer.session.machine, viewer.captures);
+        SaveScreenshot(viewer.session.machine, viewer.session.palette, viewer.captures);
         break;
     case WindowKeyAction::Movie:
         StartOrStopMovie(viewer);

@@ -21,8 +21,9 @@
 // The system's calls a desktop port implements. context is the port's own state, handed back to each.
 struct DesktopPort {
     void* context = nullptr;
-    // Shows what the monitor shows of screen (the program's machine, or the ending's overlay) now.
-    void (*present)(void* context, const Machine& screen, BlinkPhase phase) = nullptr;
+    // Shows what the monitor shows of screen (the program's machine, or the ending's overlay) now, in
+    // the session's palette.
+    void (*present)(void* context, const Machine& screen, const Palette& palette, BlinkPhase phase) = nullptr;
     void (*beep)(void* context, uint64_t nowMs) = nullptr;
     // Lets the sound device go once the beep has played and a while has passed without another.
     void (*quietenBell)(void* context, uint64_t nowMs) = nullptr;

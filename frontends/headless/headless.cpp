@@ -260,13 +260,14 @@ bool WriteFile(const std::string& path, const std::string& contents)
 struct ShotWriter {
     std::string directory;
     PixelBlock scale;
+    const Palette* palette;
     int next = 1;
     bool failed = false;
 
     void Write(const std::string& name, const Machine& machine, PixelBlock block)
     {
         const std::string path = Utf8OfPath(PathOfUtf8(directory) / name);
-        failed = !Written(path, WritePicturePng(path, machine.graphics, block).failure) || failed;
+        failed = !Written(path, WritePicturePng(path, machine.graphics, *palette, block).failure) || failed;
     }
 
     void operator()(const Machine& machine)
@@ -282,7 +283,7 @@ struct ShotWriter {
 
 // The directory made when missing and read for the numbers already there; nothing, with a line on
 // standard error, before anything runs, when it cannot be.
-std::optional<ShotWriter> OpenShots(const std::string& directory, PixelBlock scale)
+std::optional<ShotWriter> OpenShots(const std::string& directory, PixelBlock scale, const Palette& palette)
 {
     std::error_code error;
     std::filesystem::create_directories(PathOfUtf8(directory), error);
@@ -292,7 +293,7 @@ std::optional<ShotWriter> OpenShots(const std::string& directory, PixelBlock sca
                   << (error ? error.message() : *next.failure) << "\n";
         return std::nullopt;
     }
-    return ShotWriter{directory, scale, next.number};
+    return ShotWriter{directory, scale, &palette, next.number};
 }
 
 }  // namespace
@@ -322,11 +323,13 @@ int main(int argc, char** argv)
         return kUsageError;
     }
 
+    // The pictures and the movie are in the machine's colours.
+    const Palette& palette = kDefaultPalette;
     std::optional<ShotWriter> shots;
     if (options.shotsDirectory) {
-        shots =
-            OpenShots(*options.shotsDirectory,
-                      PixelBlockNamed(options.shotsScale.value_or(std::string{std::begin(kShotScales)->name})).value());
+        shots = OpenShots(
+            *options.shotsDirectory,
+            PixelBlockNamed(options.shotsScale.value_or(std::string{std::begin(kShotScales)->name})).value(), palette);
         if (!shots)
             return kOutputError;
     }
@@ -336,7 +339,8 @@ int main(int argc, char** argv)
     SetPace(*machine, options.pace ? *PaceNamed(*options.pace) : settings.pace);
     std::optional<SessionMovie> movie;
     if (options.movie)
-        movie = StartSessionMovie(*machine, MovieIntervalNamed(options.movieInterval.value_or("100")).value());
+        movie = StartSessionMovie(*machine, MovieIntervalNamed(options.movieInterval.value_or("100")).value(),
+                                  GifSink(palette));
     PictureSink onPass;
     PictureSink onPoll;
     if (movie) {

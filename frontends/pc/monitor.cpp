@@ -10,10 +10,10 @@ namespace {
 constexpr uint64_t kCursorHalfPeriodMs = 8 * 1000 / 70;
 constexpr uint64_t kCharacterHalfPeriodMs = 16 * 1000 / 70;
 
-// The 16 text colours are the first 16 of the default palette.
-void PutRgb(std::span<uint8_t> rgb, size_t pixel, uint8_t colour)
+// The 16 text colours are the first 16 of the palette.
+void PutRgb(std::span<uint8_t> rgb, size_t pixel, const Palette& palette, uint8_t colour)
 {
-    const Rgb& value = kDefaultPalette[colour];
+    const Rgb& value = palette[colour];
     rgb[pixel * 3] = value.red;
     rgb[pixel * 3 + 1] = value.green;
     rgb[pixel * 3 + 2] = value.blue;
@@ -39,7 +39,7 @@ CellLook LookOf(const Machine& machine, int row, int column, BlinkPhase phase, C
 
 // The attribute's low nibble is the foreground, bits 4 to 6 the background; the cursor keeps the
 // foreground colour.
-void DrawCell(CellLook look, int row, int column, std::span<uint8_t> rgb)
+void DrawCell(CellLook look, int row, int column, const Palette& palette, std::span<uint8_t> rgb)
 {
     const auto& glyph = kTextFont[look.cell & 0xFF];
     auto foreground = static_cast<uint8_t>((look.cell >> 8) & 0x0F);
@@ -50,7 +50,7 @@ void DrawCell(CellLook look, int row, int column, std::span<uint8_t> rgb)
         size_t first = static_cast<size_t>((row * kCellHeight + y) * kTextScreenWidth + column * kCellWidth);
         for (int x = 0; x < kCellWidth; ++x) {
             bool lit = (glyph[y] & (0x80 >> x)) != 0;
-            PutRgb(rgb, first + x, underline ? foreground : lit ? glyphColour : background);
+            PutRgb(rgb, first + x, palette, underline ? foreground : lit ? glyphColour : background);
         }
     }
 }
@@ -89,7 +89,8 @@ void ShowStandardOutput(const Machine& machine, std::string_view output, Machine
         WriteTeletype(overlay, static_cast<uint8_t>(character), kConsoleColour);
 }
 
-RowRange UpdateTextScreen(const Machine& machine, BlinkPhase phase, std::span<uint8_t> rgb, DrawnCells& drawn)
+RowRange UpdateTextScreen(const Machine& machine, const Palette& palette, BlinkPhase phase, std::span<uint8_t> rgb,
+                          DrawnCells& drawn)
 {
     RowRange touched{kTextRows, 0};
     CursorPosition cursor = GetCursorPosition(machine);
@@ -99,7 +100,7 @@ RowRange UpdateTextScreen(const Machine& machine, BlinkPhase phase, std::span<ui
             uint32_t& before = drawn.looks[row * kTextColumns + column];
             if (drawn.valid && before == look.Packed())
                 continue;
-            DrawCell(look, row, column, rgb);
+            DrawCell(look, row, column, palette, rgb);
             before = look.Packed();
             touched = {std::min(touched.first, row), row + 1};
         }
@@ -108,16 +109,16 @@ RowRange UpdateTextScreen(const Machine& machine, BlinkPhase phase, std::span<ui
     return touched.first < touched.end ? touched : RowRange{0, 0};
 }
 
-void DrawTextScreen(const Machine& machine, BlinkPhase phase, std::span<uint8_t> rgb)
+void DrawTextScreen(const Machine& machine, const Palette& palette, BlinkPhase phase, std::span<uint8_t> rgb)
 {
     DrawnCells nothingYet;
-    UpdateTextScreen(machine, phase, rgb, nothingYet);
+    UpdateTextScreen(machine, palette, phase, rgb, nothingYet);
 }
 
-void DrawPicture(const FrameBuffer& frame, std::span<uint8_t> rgb)
+void DrawPicture(const FrameBuffer& frame, const Palette& palette, std::span<uint8_t> rgb)
 {
     for (size_t pixel = 0; pixel < kVisibleFrameBytes; ++pixel)
-        PutRgb(rgb, pixel, frame.bytes[pixel].load(std::memory_order_relaxed));
+        PutRgb(rgb, pixel, palette, frame.bytes[pixel].load(std::memory_order_relaxed));
 }
 
 std::string ScreenText(const Machine& machine)

@@ -1,7 +1,8 @@
 #pragma once
 
 // What the monitor shows of display memory, as RGB pixels (three bytes a pixel, row-major): the text
-// screen drawn with the 8 by 16 font, or the 320 by 200 picture through the default palette.
+// screen drawn with the 8 by 16 font, or the 320 by 200 picture, through the palette the front-end's
+// session hands in (the machine's default palette, kDefaultPalette).
 
 #include <array>
 #include <cstdint>
@@ -10,6 +11,9 @@
 #include <string_view>
 
 #include "machine/machine.h"
+
+// The display adapter's 256 colours, as the monitor and the picture files show them.
+using Palette = std::array<Rgb, 256>;
 
 inline constexpr int kCellWidth = 8;
 inline constexpr int kCellHeight = 16;
@@ -50,7 +54,7 @@ ScreenState ScreenStateAt(const Machine& machine, uint64_t milliseconds);
 void ShowStandardOutput(const Machine& machine, std::string_view output, Machine& overlay);
 
 // rgb holds kTextScreenBytes.
-void DrawTextScreen(const Machine& machine, BlinkPhase phase, std::span<uint8_t> rgb);
+void DrawTextScreen(const Machine& machine, const Palette& palette, BlinkPhase phase, std::span<uint8_t> rgb);
 
 // What each cell of an RGB text screen was last drawn from, so that drawing it again touches only the
 // cells that look different: the cursor's blink changes one.
@@ -66,10 +70,11 @@ struct RowRange {
 };
 
 // As DrawTextScreen, for the cells whose look differs from what drawn holds; the text rows touched.
-RowRange UpdateTextScreen(const Machine& machine, BlinkPhase phase, std::span<uint8_t> rgb, DrawnCells& drawn);
+RowRange UpdateTextScreen(const Machine& machine, const Palette& palette, BlinkPhase phase, std::span<uint8_t> rgb,
+                          DrawnCells& drawn);
 
 // rgb holds kPictureBytes.
-void DrawPicture(const FrameBuffer& frame, std::span<uint8_t> rgb);
+void DrawPicture(const FrameBuffer& frame, const Palette& palette, std::span<uint8_t> rgb);
 
 // The text screen's characters in UTF-8, a line per row the display reports, without trailing blanks.
 std::string ScreenText(const Machine& machine);

@@ -38,14 +38,14 @@ bool RasterisesInSoftware(SDL_Renderer* renderer)
 }
 
 // The texture showing what the display shows now, freshly filled.
-SDL_Texture* CurrentScreen(Screen& screen, const Machine& display, BlinkPhase phase)
+SDL_Texture* CurrentScreen(Screen& screen, const Machine& display, const Palette& palette, BlinkPhase phase)
 {
     if (InGraphicsMode(display)) {
-        DrawPicture(display.graphics, screen.pictureRgb);
+        DrawPicture(display.graphics, palette, screen.pictureRgb);
         SDL_UpdateTexture(screen.picture, nullptr, screen.pictureRgb.data(), kScreenWidth * 3);
         return screen.picture;
     }
-    RowRange rows = UpdateTextScreen(display, phase, screen.textRgb, screen.drawnText);
+    RowRange rows = UpdateTextScreen(display, palette, phase, screen.textRgb, screen.drawnText);
     if (rows.first < rows.end) {
         constexpr int kRowBytes = kTextScreenWidth * 3;
         SDL_Rect changed{0, rows.first * kCellHeight, kTextScreenWidth, (rows.end - rows.first) * kCellHeight};
@@ -139,9 +139,9 @@ uint32_t FramePeriodMs(SDL_Window* window)
     return static_cast<uint32_t>(std::max(1, 1000 / hz));
 }
 
-void PresentFrame(Screen& screen, const Machine& display, BlinkPhase phase)
+void PresentFrame(Screen& screen, const Machine& display, const Palette& palette, BlinkPhase phase)
 {
-    SDL_Texture* texture = CurrentScreen(screen, display, phase);
+    SDL_Texture* texture = CurrentScreen(screen, display, palette, phase);
     Extent output{0, 0};
     SDL_GetRendererOutputSize(screen.renderer, &output.width, &output.height);
     Placement place = Letterbox(output, screen.shape);

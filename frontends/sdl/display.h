@@ -37,7 +37,7 @@ void CloseScreen(Screen& screen);
 // The frame period of the display the window is on.
 uint32_t FramePeriodMs(SDL_Window* window);
 
-void PresentFrame(Screen& screen, const Machine& display, BlinkPhase phase);
+void PresentFrame(Screen& screen, const Machine& display, const Palette& palette, BlinkPhase phase);
 
 // The textures' contents are lost, or the window was drawn over: the next frame draws all of it.
 void ForgetDrawnText(Screen& screen);

@@ -17,9 +17,9 @@ namespace {
 
 Viewer& ViewerOf(void* context) { return *static_cast<Viewer*>(context); }
 
-void Present(void* context, const Machine& screen, BlinkPhase phase)
+void Present(void* context, const Machine& screen, const Palette& palette, BlinkPhase phase)
 {
-    PresentFrame(ViewerOf(context).screen, screen, phase);
+    PresentFrame(ViewerOf(context).screen, screen, palette, phase);
 }
 
 void Beep(void* context, uint64_t nowMs) { RingBell(ViewerOf(context).bell, nowMs); }

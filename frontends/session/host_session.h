@@ -52,6 +52,8 @@ struct HostSession {
     // A port that blinks the cursor over its frames itself (the page): frames are drawn in this phase,
     // and only a change of display memory makes one.
     std::optional<BlinkPhase> steadyPhase = std::nullopt;
+    // The colours the monitor and the captures show the screen in: the machine's default palette.
+    Palette palette = kDefaultPalette;
     std::string paceName = "fast";  // the pace the program draws at
 };
 

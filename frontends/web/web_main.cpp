@@ -107,13 +107,13 @@ EM_JS(void, TitlePage, (const char* title), { document.title = UTF8ToString(titl
 void Present(void*, const Machine& screen, BlinkPhase phase)
 {
     if (InGraphicsMode(screen)) {
-        DrawPicture(screen.graphics, std::span{page.screen}.first(kPictureBytes));
+        DrawPicture(screen.graphics, page.session->palette, std::span{page.screen}.first(kPictureBytes));
         page.drawnText.valid = false;
         page.changedRows = {0, kScreenHeight};
         page.drawn = kPicture;
         return;
     }
-    const RowRange rows = UpdateTextScreen(screen, phase, page.screen, page.drawnText);
+    const RowRange rows = UpdateTextScreen(screen, page.session->palette, phase, page.screen, page.drawnText);
     page.changedRows = {rows.first * kCellHeight, rows.end * kCellHeight};
     page.drawn = kTextScreen;
 }
@@ -349,7 +349,7 @@ EMSCRIPTEN_KEEPALIVE int web_cursor_colour()
     const int cell = std::max(0, web_cursor_cell());
     const auto attribute =
         static_cast<uint8_t>(ScreenShown(*page.session).textCells[static_cast<size_t>(cell)].load() >> 8);
-    const Rgb& colour = kDefaultPalette[attribute & 0x0F];
+    const Rgb& colour = page.session->palette[attribute & 0x0F];
     return colour.red << 16 | colour.green << 8 | colour.blue;
 }
 
@@ -370,10 +370,10 @@ EMSCRIPTEN_KEEPALIVE int web_picture_passes() { return static_cast<int>(PassEndP
 // picture's name.
 EMSCRIPTEN_KEEPALIVE int web_zoom_count() { return page.zoomCount; }
 
-// The graphics window's picture through the default palette, whatever the screen shows now.
+// The graphics window's picture through the session's palette, whatever the screen shows now.
 EMSCRIPTEN_KEEPALIVE const uint8_t* web_picture()
 {
-    DrawPicture(page.machine->graphics, page.picture);
+    DrawPicture(page.machine->graphics, page.session->palette, page.picture);
     return page.picture.data();
 }
 
@@ -465,7 +465,8 @@ EMSCRIPTEN_KEEPALIVE const char* web_typed_keys()
 // size in bytes, 0 when libpng gave up.
 EMSCRIPTEN_KEEPALIVE int web_picture_png(int across, int down)
 {
-    page.png = PicturePngBytes(page.machine->graphics, {across, down}).value_or(std::vector<uint8_t>{});
+    page.png =
+        PicturePngBytes(page.machine->graphics, page.session->palette, {across, down}).value_or(std::vector<uint8_t>{});
     return static_cast<int>(page.png.size());
 }
 
@@ -479,7 +480,7 @@ EMSCRIPTEN_KEEPALIVE void web_movie_start_or_stop()
         FinishFilm();
         return;
     }
-    film.movie = StartSessionMovie(*page.machine, kMovieIntervalMs);
+    film.movie = StartSessionMovie(*page.machine, kMovieIntervalMs, GifSink(page.session->palette));
     film.bytes.clear();
     film.state = kRecording;
 }

@@ -21,14 +21,15 @@ Extent ClientSize(HWND window)
 }
 
 // The screen's RGB at its own size: the picture, or the text screen (only its changed rows redrawn).
-std::span<const uint8_t> CurrentScreen(Screen& screen, const Machine& display, BlinkPhase phase, Extent& size)
+std::span<const uint8_t> CurrentScreen(Screen& screen, const Machine& display, const Palette& palette, BlinkPhase phase,
+                                       Extent& size)
 {
     if (InGraphicsMode(display)) {
-        DrawPicture(display.graphics, screen.pictureRgb);
+        DrawPicture(display.graphics, palette, screen.pictureRgb);
         size = {kScreenWidth, kScreenHeight};
         return screen.pictureRgb;
     }
-    UpdateTextScreen(display, phase, screen.textRgb, screen.drawnText);
+    UpdateTextScreen(display, palette, phase, screen.textRgb, screen.drawnText);
     size = {kTextScreenWidth, kTextScreenHeight};
     return screen.textRgb;
 }
@@ -140,10 +141,10 @@ uint32_t FramePeriodMs(HWND window)
     return static_cast<uint32_t>(std::max(1, 1000 / hz));
 }
 
-void PresentFrame(Screen& screen, const Machine& display, BlinkPhase phase)
+void PresentFrame(Screen& screen, const Machine& display, const Palette& palette, BlinkPhase phase)
 {
     Extent source{0, 0};
-    std::span<const uint8_t> rgb = CurrentScreen(screen, display, phase, source);
+    std::span<const uint8_t> rgb = CurrentScreen(screen, display, palette, phase, source);
     const Extent output = ClientSize(screen.window);
     const Placement place = Letterbox(output, screen.shape);
     if (place.width <= 0 || place.height <= 0)

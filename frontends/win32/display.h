@@ -41,7 +41,7 @@ HWND OpenScreen(Screen& screen, WNDPROC procedure, void* userData);
 // The frame period of the display.
 uint32_t FramePeriodMs(HWND window);
 
-void PresentFrame(Screen& screen, const Machine& display, BlinkPhase phase);
+void PresentFrame(Screen& screen, const Machine& display, const Palette& palette, BlinkPhase phase);
 
 void ToggleFullscreen(Screen& screen);
 

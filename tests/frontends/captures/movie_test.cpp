@@ -37,7 +37,7 @@ struct TimedPicture {
 
 DecodedGif Record(const std::vector<TimedPicture>& frames, uint64_t endMs)
 {
-    Movie movie = StartMovie();
+    Movie movie = StartMovie(kDefaultPalette);
     for (const auto& frame : frames)
         AddMovieFrame(movie, frame.picture, frame.atMs);
     auto bytes = FinishMovie(movie, endMs);
@@ -131,10 +131,10 @@ TEST(Movie, TheLastFrameLastsAtLeastTheShortestTime)
 // A movie begun again over one that was never finished, as a viewer's second recording does.
 TEST(Movie, AnUnfinishedMovieCanBeDroppedAndAnotherBegun)
 {
-    Movie movie = StartMovie();
+    Movie movie = StartMovie(kDefaultPalette);
     AddMovieFrame(movie, Filled(1), 0);
     AddMovieFrame(movie, Filled(2), 100);
-    movie = StartMovie();
+    movie = StartMovie(kDefaultPalette);
     AddMovieFrame(movie, Filled(3), 0);
     auto bytes = FinishMovie(movie, 100);
     ASSERT_TRUE(bytes);
@@ -157,7 +157,7 @@ std::unique_ptr<Machine> Showing(uint8_t colour)
 
 TEST(Movie, AtAPeriodPaceAFrameComesAtTheFirstLookAfterEachInterval)
 {
-    IntervalMovie movie;
+    IntervalMovie movie{.sink = GifSink(kDefaultPalette)};
     auto machine = Showing(1);
     // Looks every 30 ms: frames at 0, 120 (the first look at or after 100), 210, and where the picture
     // ends, at 250.
@@ -182,7 +182,7 @@ TEST(Movie, AtAPeriodPaceAFrameComesAtTheFirstLookAfterEachInterval)
 
 TEST(Movie, AtAPeriodPaceTheTextScreenIsNotFilmed)
 {
-    IntervalMovie movie;
+    IntervalMovie movie{.sink = GifSink(kDefaultPalette)};
     Machine machine;
     FilmAtInterval(movie, machine, 0);
     FilmPictureEnd(movie, machine, 50);
@@ -191,7 +191,7 @@ TEST(Movie, AtAPeriodPaceTheTextScreenIsNotFilmed)
 
 TEST(Movie, WithoutFramesThereIsNoMovie)
 {
-    Movie movie = StartMovie();
+    Movie movie = StartMovie(kDefaultPalette);
     EXPECT_FALSE(FinishMovie(movie, 100));
 }
 

@@ -93,7 +93,7 @@ TEST_F(PngFile, PictureKeepsTheWindowBytesAsIndicesOfTheDefaultPalette)
         frame->bytes[address].store(static_cast<uint8_t>(address * 7 + address / 256));
     }
     const std::string path = PathOf("picture.png");
-    ASSERT_TRUE(WritePicturePng(path, *frame));
+    ASSERT_TRUE(WritePicturePng(path, *frame, kDefaultPalette));
 
     PngContents contents;
     ASSERT_TRUE(ReadRawPng(path.c_str(), contents));
@@ -131,7 +131,7 @@ TEST_F(PngFile, EveryFileShowsThePixelsTheMonitorsShape)
 {
     auto frame = std::make_unique<FrameBuffer>();
     const std::string picture = PathOf("picture.png");
-    ASSERT_TRUE(WritePicturePng(picture, *frame));
+    ASSERT_TRUE(WritePicturePng(picture, *frame, kDefaultPalette));
     const std::string screen = PathOf("screen.png");
     std::vector<uint8_t> rgb(640 * 400 * 3);
     ASSERT_TRUE(WriteRgbPng(screen, 640, 400, rgb.data()));
@@ -149,7 +149,7 @@ TEST_F(PngFile, BlownUpPictureHasSquarePixelsInBlocksOfThePicturesPixels)
         frame->bytes[address].store(static_cast<uint8_t>(address % 251 + address / 320));
     }
     const std::string path = PathOf("large.png");
-    ASSERT_TRUE(WritePicturePng(path, *frame, kMonitorBlock));
+    ASSERT_TRUE(WritePicturePng(path, *frame, kDefaultPalette, kMonitorBlock));
 
     PngContents contents;
     ASSERT_TRUE(ReadRawPng(path.c_str(), contents));
@@ -200,7 +200,7 @@ TEST_F(PngFile, UnwritablePathIsReported)
 {
     auto frame = std::make_unique<FrameBuffer>();
     const std::string path = PathOf("missing/picture.png");
-    const PngWritten written = WritePicturePng(path, *frame);
+    const PngWritten written = WritePicturePng(path, *frame, kDefaultPalette);
     EXPECT_FALSE(written);
     EXPECT_EQ(written.failure, std::strerror(ENOENT));
     EXPECT_FALSE(std::filesystem::exists(path));
@@ -214,7 +214,7 @@ TEST_F(PngFile, AFailedWriteLeavesNoTemporaryBehind)
     const std::string path = PathOf("taken");
     std::filesystem::create_directories(directory / "taken" / "inside");
     auto frame = std::make_unique<FrameBuffer>();
-    const PngWritten written = WritePicturePng(path, *frame);
+    const PngWritten written = WritePicturePng(path, *frame, kDefaultPalette);
     EXPECT_FALSE(written);
     EXPECT_TRUE(written.failure && !written.failure->empty());
     EXPECT_TRUE(std::filesystem::is_directory(path));

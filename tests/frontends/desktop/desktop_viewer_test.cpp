@@ -55,7 +55,7 @@ bool HandleScriptedEvents(void* context, uint64_t deadline)
 DesktopPort PortOf(ScriptedPort& port)
 {
     return {&port,
-            [](void* context, const Machine&, BlinkPhase) { ++Scripted(context).frames; },
+            [](void* context, const Machine&, const Palette&, BlinkPhase) { ++Scripted(context).frames; },
             [](void*, uint64_t) {},
             [](void*, uint64_t) {},
             [](void*) { return SteadyMs(); },

@@ -28,7 +28,7 @@ FilmedRun Film(std::string_view script)
     ParsedScript parsed = ParseKeyScript(script);
     EXPECT_FALSE(parsed.error);
     FilmedRun run;
-    PassMovie movie;
+    PassMovie movie{.sink = GifSink(kDefaultPalette)};
     auto machine = std::make_unique<Machine>();
     auto film = [&](const Machine& shown) {
         AddPassFrame(movie, shown);
@@ -98,7 +98,7 @@ PacedRun FilmAtPace(std::string_view script, std::string_view pace)
     PacedRun run;
     auto machine = std::make_unique<Machine>();
     SetPace(*machine, PaceNamed(pace).value());
-    SessionMovie movie = StartSessionMovie(*machine, kMovieIntervalMs);
+    SessionMovie movie = StartSessionMovie(*machine, kMovieIntervalMs, GifSink(kDefaultPalette));
     RunScripted(
         *machine, parsed.keys, {.threads = 4},
         [&](const Machine& shown) {

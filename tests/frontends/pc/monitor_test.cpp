@@ -34,7 +34,7 @@ protected:
         machine->textCells[row * kTextColumns + column] = static_cast<uint16_t>(character | attribute << 8);
     }
 
-    void Draw(BlinkPhase phase) { DrawTextScreen(*machine, phase, rgb); }
+    void Draw(BlinkPhase phase) { DrawTextScreen(*machine, kDefaultPalette, phase, rgb); }
 
     // (x, y) in the cell's own pixels.
     Pixel At(int row, int column, int x, int y) const
@@ -137,7 +137,7 @@ TEST(Picture, EachByteThroughTheDefaultPalette)
     for (int i = 0; i < kFrameBytes; ++i)
         frame->bytes[i] = static_cast<uint8_t>(i * 7);
     std::vector<uint8_t> rgb(kPictureBytes);
-    DrawPicture(*frame, rgb);
+    DrawPicture(*frame, kDefaultPalette, rgb);
     for (int i : {0, 1, 319, 320, 32000, kVisibleFrameBytes - 1}) {
         Pixel got{rgb[i * 3], rgb[i * 3 + 1], rgb[i * 3 + 2]};
         EXPECT_EQ(got, PaletteColour(static_cast<uint8_t>(i * 7))) << i;
@@ -156,7 +156,7 @@ TEST_F(TextScreen, DrawingAgainTouchesOnlyWhatLooksDifferent)
     machine->cursorRow = 3;
     machine->cursorColumn = 7;
     Put(10, 2, 'x', 0x87);  // blinking
-    RowRange first = UpdateTextScreen(*machine, kAllShown, rgb, drawn);
+    RowRange first = UpdateTextScreen(*machine, kDefaultPalette, kAllShown, rgb, drawn);
     EXPECT_EQ(first.first, 0);
     EXPECT_EQ(first.end, kTextRows);
 
@@ -175,11 +175,11 @@ TEST_F(TextScreen, DrawingAgainTouchesOnlyWhatLooksDifferent)
     };
     for (const auto& step : steps) {
         step.change(*machine);
-        RowRange touched = UpdateTextScreen(*machine, step.phase, rgb, drawn);
+        RowRange touched = UpdateTextScreen(*machine, kDefaultPalette, step.phase, rgb, drawn);
         EXPECT_EQ(touched.first, step.firstRow) << step.name;
         EXPECT_EQ(touched.end, step.endRow) << step.name;
         std::vector<uint8_t> whole(kTextScreenBytes);
-        DrawTextScreen(*machine, step.phase, whole);
+        DrawTextScreen(*machine, kDefaultPalette, step.phase, whole);
         EXPECT_EQ(rgb, whole) << step.name;
     }
 }
