@@ -72,7 +72,7 @@ std::string StartOrStopMovie(Captures& captures, const Machine& machine, const P
         captures.moviePath = *stem + std::string{kMovieExtension};
         captures.movie = GifSink(palette);
         RecordMovieFrame(captures, machine, nowMs);
-        const std::string recording = "mandel48: recording " + ShownText(captures.moviePath);
+        std::string recording = "mandel48: recording " + ShownText(captures.moviePath);
         std::fprintf(stderr, "%s\n", recording.c_str());
         return recording;
     }
