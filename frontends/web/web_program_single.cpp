@@ -13,7 +13,7 @@
 namespace {
 
 // How long the program draws before it lets the browser in: short enough for keys to feel at once,
-// long enough that the yields (each at least a few milliseconds) cost little.
+// long enough that the yields (each what the browser has to do meanwhile: a frame, keys) cost little.
 constexpr double kDrawingSliceMs = 30;
 
 // How long a waiting program sleeps at most before it looks for a key again: the page wakes it as it
@@ -36,6 +36,19 @@ EM_JS(void, SleepUntilKeyOr, (int milliseconds), {
         };
         var timer = setTimeout(resume, milliseconds);
         Module["wakeProgram"] = function() { setTimeout(resume, 0); };
+    });
+});
+
+// Lets the browser in and comes back once it has run what was waiting: a message the page posts to
+// itself, which a browser runs at once, where a zero timeout that follows another waits 4 ms (a tenth
+// of every slice).
+EM_JS(void, LetTheBrowserIn, (), {
+    Asyncify.handleSleep(function(wakeUp) {
+        var channel = Module["browserChannel"];
+        if (!channel)
+            channel = Module["browserChannel"] = new MessageChannel();
+        channel.port1.onmessage = function() { wakeUp(); };
+        channel.port2.postMessage(0);
     });
 });
 
@@ -64,7 +77,7 @@ void BeforeKeyboardCall(void*, KeyboardCall call)
             run.lastYield = emscripten_get_now();
         }
         if (emscripten_get_now() - run.lastYield >= kDrawingSliceMs) {
-            emscripten_sleep(0);
+            LetTheBrowserIn();
             run.lastYield = emscripten_get_now();
         }
         return;
