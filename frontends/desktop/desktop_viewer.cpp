@@ -67,32 +67,22 @@ void StartOrStopMovie(DesktopViewer& viewer)
 }
 
 // The window's own keys, once per press, while the program runs and after its end alike.
-void ActOnWindowKey(DesktopViewer& viewer, WindowKeyAction action)
+void DoWindowKeyJob(DesktopViewer& viewer, WindowKeyJob job)
 {
-    switch (action) {
-    case WindowKeyAction::Screenshot:
+    switch (job) {
+    case WindowKeyJob::Screenshot:
         SaveScreenshot(viewer.session.machine, viewer.session.palette, viewer.captures);
         break;
-    case WindowKeyAction::Movie:
+    case WindowKeyJob::Movie:
         StartOrStopMovie(viewer);
         break;
-    case WindowKeyAction::ToggleFullscreen:
+    case WindowKeyJob::FullScreen:
         viewer.port.toggleFullscreen(viewer.port.context);
         break;
-    case WindowKeyAction::NextPace:
+    case WindowKeyJob::NextPace:
         ChoosePace(viewer.session, NextPaceName(viewer.session.paceName), kPaceKey);
         break;
-    case WindowKeyAction::None:
-    case WindowKeyAction::Type:
-    case WindowKeyAction::CtrlBreak:
-        break;
     }
-}
-
-bool IsWindowsOwn(WindowKeyAction action)
-{
-    return action == WindowKeyAction::Screenshot || action == WindowKeyAction::Movie ||
-        action == WindowKeyAction::ToggleFullscreen || action == WindowKeyAction::NextPace;
 }
 
 // After the program's end with standard output: the last screen with that output, until a key or
@@ -135,9 +125,9 @@ int RunDesktopViewer(DesktopViewer& viewer)
 
 void PressKey(DesktopViewer& viewer, const WindowKey& key, bool repeat)
 {
-    if (IsWindowsOwn(key.action)) {
+    if (key.job) {
         if (!repeat)
-            ActOnWindowKey(viewer, key.action);
+            DoWindowKeyJob(viewer, *key.job);
         return;
     }
     if (viewer.ending) {

@@ -4,11 +4,11 @@ WindowKey WindowKeyOf(const MappedKeyPress& mapped)
 {
     switch (mapped.action) {
     case KeyPressAction::Type:
-        return {WindowKeyAction::Type, mapped.entry, mapped.replacesText};
+        return {.action = WindowKeyAction::Type, .key = mapped.entry, .replacesText = mapped.replacesText};
     case KeyPressAction::CtrlBreak:
-        return {WindowKeyAction::CtrlBreak};
+        return {.action = WindowKeyAction::CtrlBreak};
     case KeyPressAction::ToggleFullscreen:
-        return {WindowKeyAction::ToggleFullscreen};
+        return {.job = WindowKeyJob::FullScreen};
     case KeyPressAction::TypeLayoutCharacter:  // the text input types it
     case KeyPressAction::None:
         break;

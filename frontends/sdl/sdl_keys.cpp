@@ -96,11 +96,11 @@ KeyPress SdlKeyPress(const SDL_Keysym& key)
 WindowKey MapKeyDown(const SDL_Keysym& key)
 {
     if (key.scancode == SDL_SCANCODE_PRINTSCREEN)
-        return {WindowKeyAction::Screenshot};
+        return {.job = WindowKeyJob::Screenshot};
     if (key.scancode == SDL_SCANCODE_F12)
-        return {WindowKeyAction::Movie};
+        return {.job = WindowKeyJob::Movie};
     if (key.scancode == SDL_SCANCODE_F11)
-        return {WindowKeyAction::NextPace};
+        return {.job = WindowKeyJob::NextPace};
     WindowKey mapped = WindowKeyOf(MapKeyPress(SdlKeyPress(key)));
     mapped.modifierAlone = IsModifierKey(key.sym);
     return mapped;

@@ -31,7 +31,7 @@ LRESULT HandleMessage(Viewer& viewer, HWND window, UINT message, WPARAM wParam, 
     case WM_SYSKEYUP:
         // Windows hands PrintScreen to a window only as it is released.
         if (wParam == VK_SNAPSHOT)
-            PressKey(desktop, {WindowKeyAction::Screenshot}, false);
+            PressKey(desktop, {.job = WindowKeyJob::Screenshot}, false);
         if (message == WM_SYSKEYUP)
             return 0;  // Alt alone is a PC key, not the way into the window's menu
         break;

@@ -70,9 +70,9 @@ KeyPress Win32KeyPress(WPARAM virtualKey, LPARAM flags, PcModifiers held)
 WindowKey Win32WindowKey(WPARAM virtualKey, LPARAM flags, PcModifiers held)
 {
     if (virtualKey == VK_F12)
-        return {WindowKeyAction::Movie};
+        return {.job = WindowKeyJob::Movie};
     if (virtualKey == VK_F11)
-        return {WindowKeyAction::NextPace};
+        return {.job = WindowKeyJob::NextPace};
     WindowKey key = WindowKeyOf(MapKeyPress(Win32KeyPress(virtualKey, flags, held)));
     key.modifierAlone = IsModifierKey(virtualKey);
     return key;

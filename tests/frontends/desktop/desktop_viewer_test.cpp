@@ -64,13 +64,16 @@ DesktopPort PortOf(ScriptedPort& port)
             [](void* context) { ++Scripted(context).fullScreens; }};
 }
 
-WindowKey Typed(char character) { return {WindowKeyAction::Type, {static_cast<uint8_t>(character), 0}}; }
+WindowKey Typed(char character)
+{
+    return {.action = WindowKeyAction::Type, .key = {static_cast<uint8_t>(character), 0}};
+}
 
 void TypeLine(DesktopViewer& viewer, const std::string& line)
 {
     for (char character : line)
         PressKey(viewer, Typed(character), false);
-    PressKey(viewer, {WindowKeyAction::Type, PcKeyEntry(PcKey::Enter, {}).value()}, false);
+    PressKey(viewer, {.action = WindowKeyAction::Type, .key = PcKeyEntry(PcKey::Enter, {}).value()}, false);
 }
 
 bool Always(DesktopViewer&) { return true; }
@@ -97,10 +100,10 @@ TEST_F(DesktopViewerTest, AnEndingStaysUntilAKeyThatIsNotTheWindowsOwn)
     const auto ending = [](DesktopViewer& shown) { return shown.ending; };
     port.steps = {
         {&Always, [](DesktopViewer& shown) { TypeLine(shown, "abc"); }},
-        {ending, [](DesktopViewer& shown) { PressKey(shown, {WindowKeyAction::NextPace}, false); }},
+        {ending, [](DesktopViewer& shown) { PressKey(shown, {.job = WindowKeyJob::NextPace}, false); }},
         {ending, [](DesktopViewer& shown) { PressKey(shown, {.modifierAlone = true}, false); }},
         {ending, [](DesktopViewer& shown) { PressKey(shown, Typed('x'), true); }},
-        {ending, [](DesktopViewer& shown) { PressKey(shown, {WindowKeyAction::ToggleFullscreen}, false); }},
+        {ending, [](DesktopViewer& shown) { PressKey(shown, {.job = WindowKeyJob::FullScreen}, false); }},
         {ending, [](DesktopViewer& shown) { PressKey(shown, Typed('x'), false); }},
     };
     EXPECT_EQ(RunDesktopViewer(viewer), 106);
@@ -125,11 +128,11 @@ TEST_F(DesktopViewerTest, TheMovieRecordingAtTheEndIsWritten)
     };
     port.steps = {
         {&Always, [](DesktopViewer& shown) { TypeLine(shown, "1"); }},
-        {drawn, [](DesktopViewer& shown) { PressKey(shown, {WindowKeyAction::Movie}, false); }},
-        {&Always, [](DesktopViewer& shown) { PressKey(shown, {WindowKeyAction::Screenshot}, false); }},
+        {drawn, [](DesktopViewer& shown) { PressKey(shown, {.job = WindowKeyJob::Movie}, false); }},
+        {&Always, [](DesktopViewer& shown) { PressKey(shown, {.job = WindowKeyJob::Screenshot}, false); }},
         {&Always,
          [](DesktopViewer& shown) {
-             PressKey(shown, {WindowKeyAction::Type, PcKeyEntry(PcKey::Escape, {}).value()}, false);
+             PressKey(shown, {.action = WindowKeyAction::Type, .key = PcKeyEntry(PcKey::Escape, {}).value()}, false);
          }},
     };
     EXPECT_EQ(RunDesktopViewer(viewer), 0);
@@ -168,8 +171,8 @@ TEST_P(PressTable, DoesWhatTheKeyIsFor)
     EXPECT_EQ(port.fullScreens, c.fullScreens);
 }
 
-constexpr WindowKey kCtrlBreak{WindowKeyAction::CtrlBreak};
-constexpr WindowKey kFullScreen{WindowKeyAction::ToggleFullscreen};
+constexpr WindowKey kCtrlBreak{.action = WindowKeyAction::CtrlBreak};
+constexpr WindowKey kFullScreen{.job = WindowKeyJob::FullScreen};
 constexpr WindowKey kModifier{.modifierAlone = true};
 
 INSTANTIATE_TEST_SUITE_P(
@@ -192,8 +195,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DesktopViewerTest, F11StepsThePaceOncePerPress)
 {
-    PressKey(viewer, {WindowKeyAction::NextPace}, false);
-    PressKey(viewer, {WindowKeyAction::NextPace}, true);
+    PressKey(viewer, {.job = WindowKeyJob::NextPace}, false);
+    PressKey(viewer, {.job = WindowKeyJob::NextPace}, true);
     EXPECT_EQ(viewer.session.paceName, NextPaceName("fast"));
     EXPECT_EQ(CurrentPace(*machine), PaceNamed(NextPaceName("fast")).value());
 }
@@ -203,7 +206,7 @@ TEST_F(DesktopViewerTest, F11StepsThePaceOncePerPress)
 TEST_F(DesktopViewerTest, TextAfterAKeyThatReplacedItIsNotTypedAgain)
 {
     const std::vector<KeyEntry> text{{'a', 0}};
-    PressKey(viewer, {WindowKeyAction::Type, {0, 30}, true}, false);
+    PressKey(viewer, {.action = WindowKeyAction::Type, .key = {0, 30}, .replacesText = true}, false);
     TypeText(viewer, text);
     EXPECT_EQ(ReadKey(*machine), (KeyEntry{0, 30}));
     EXPECT_TRUE(TypeAheadEmpty(*machine));

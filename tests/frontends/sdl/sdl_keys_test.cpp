@@ -108,14 +108,19 @@ TEST(KeyDown, TheWindowsActions)
     auto action = [](SDL_Scancode scancode, SDL_Keycode sym, uint16_t mod) {
         return MapKeyDown(SDL_Keysym{scancode, sym, mod, 0}).action;
     };
-    EXPECT_EQ(action(SDL_SCANCODE_PRINTSCREEN, SDLK_PRINTSCREEN, KMOD_NONE), WindowKeyAction::Screenshot);
-    EXPECT_EQ(action(SDL_SCANCODE_F12, SDLK_F12, KMOD_NONE), WindowKeyAction::Movie);
-    EXPECT_EQ(action(SDL_SCANCODE_F12, SDLK_F12, KMOD_LSHIFT), WindowKeyAction::Movie);
-    EXPECT_EQ(action(SDL_SCANCODE_F11, SDLK_F11, KMOD_NONE), WindowKeyAction::NextPace);
+    auto job = [](SDL_Scancode scancode, SDL_Keycode sym, uint16_t mod) {
+        return MapKeyDown(SDL_Keysym{scancode, sym, mod, 0}).job;
+    };
+    EXPECT_EQ(job(SDL_SCANCODE_PRINTSCREEN, SDLK_PRINTSCREEN, KMOD_NONE), WindowKeyJob::Screenshot);
+    EXPECT_EQ(job(SDL_SCANCODE_F12, SDLK_F12, KMOD_NONE), WindowKeyJob::Movie);
+    EXPECT_EQ(job(SDL_SCANCODE_F12, SDLK_F12, KMOD_LSHIFT), WindowKeyJob::Movie);
+    EXPECT_EQ(job(SDL_SCANCODE_F11, SDLK_F11, KMOD_NONE), WindowKeyJob::NextPace);
     EXPECT_EQ(action(SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_LCTRL), WindowKeyAction::CtrlBreak);
-    EXPECT_EQ(action(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT), WindowKeyAction::ToggleFullscreen);
+    EXPECT_EQ(job(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT), WindowKeyJob::FullScreen);
     EXPECT_EQ(action(SDL_SCANCODE_Q, SDLK_q, KMOD_LCTRL | KMOD_RALT), WindowKeyAction::None);  // the text input's
+    EXPECT_EQ(job(SDL_SCANCODE_Q, SDLK_q, KMOD_LCTRL | KMOD_RALT), std::nullopt);
     EXPECT_EQ(action(SDL_SCANCODE_A, SDLK_a, KMOD_NONE), WindowKeyAction::None);
+    EXPECT_EQ(job(SDL_SCANCODE_A, SDLK_a, KMOD_NONE), std::nullopt);
     WindowKey home = MapKeyDown(SDL_Keysym{SDL_SCANCODE_HOME, SDLK_HOME, KMOD_NONE, 0});
     EXPECT_EQ(home.action, WindowKeyAction::Type);
     EXPECT_EQ(home.key, PcKeyEntry(PcKey::Home, kNoModifiers));

@@ -81,12 +81,13 @@ TEST(Win32Keys, CtrlBreakAndAltEnterAreTheWindowsOwn)
 // Ctrl+Break come from the mapping, a modifier alone says so.
 TEST(Win32Keys, WindowKeysAreTheWindowsOwnAndTheRestTheMappings)
 {
-    EXPECT_EQ(Win32WindowKey(VK_F12, FlagsOf(0x58), kShift).action, WindowKeyAction::Movie);
-    EXPECT_EQ(Win32WindowKey(VK_F11, FlagsOf(0x57), kNone).action, WindowKeyAction::NextPace);
-    EXPECT_EQ(Win32WindowKey(VK_RETURN, FlagsOf(0x1C), kAlt).action, WindowKeyAction::ToggleFullscreen);
+    EXPECT_EQ(Win32WindowKey(VK_F12, FlagsOf(0x58), kShift).job, WindowKeyJob::Movie);
+    EXPECT_EQ(Win32WindowKey(VK_F11, FlagsOf(0x57), kNone).job, WindowKeyJob::NextPace);
+    EXPECT_EQ(Win32WindowKey(VK_RETURN, FlagsOf(0x1C), kAlt).job, WindowKeyJob::FullScreen);
     EXPECT_EQ(Win32WindowKey(VK_CANCEL, FlagsOf(0x46), kCtrl).action, WindowKeyAction::CtrlBreak);
     const WindowKey home = Win32WindowKey(VK_HOME, FlagsOf(0x47), kNone);
     EXPECT_EQ(home.action, WindowKeyAction::Type);
+    EXPECT_EQ(home.job, std::nullopt);
     EXPECT_EQ(home.key, PcKeyEntry(PcKey::Home, {}));
     EXPECT_FALSE(home.modifierAlone);
     EXPECT_TRUE(Win32WindowKey(VK_SHIFT, FlagsOf(0x2A), kShift).modifierAlone);
