@@ -4,6 +4,7 @@
 # not replaced.
 set -u
 headless=$1
+streams=${2:-native}  # emulated: the emulator itself takes the descriptors a closed stream leaves
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -97,7 +98,9 @@ done
 # Started with its standard streams closed, the runner has them open on /dev/null, so that no file it
 # opens takes their place: what it writes into them goes nowhere, and no file is made. (Through
 # /dev/fd: a closed /dev/stdout, were it taken for a missing file, would be replaced in /dev.)
+[ "$streams" = native ] || echo "skipped: the runner started with a standard stream closed (under an emulator)"
 for stream in 1 2; do
+    [ "$streams" = native ] || break
     dump=(--keys 'abc{Enter}' --screen-dump "/dev/fd/$stream")
     case $stream in
     1) "$headless" "${dump[@]}" >&- 2>"$work/err" ;;
