@@ -416,10 +416,8 @@ void HoldWorkersNear(SampleEngine& engine)
 }
 
 // The picture's table, with no worker at work (none is woken before its first sample).
-void SetUpIfNeeded(SampleEngine& engine)
+[[gnu::noinline]] void SetUpTable(SampleEngine& engine)
 {
-    if (engine.tableIsSetUp)
-        return;
     engine.tableIsSetUp = true;
     SetUpPicture(engine.table, engine.cache, engine.order, engine.view, engine.iterationLimit);
     engine.rendererLaneSet = LaneSet{};  // what they held belongs to an earlier picture
@@ -434,6 +432,14 @@ void SetUpIfNeeded(SampleEngine& engine)
     engine.countedAtStart = SamplesCounted(engine);
     if (engine.paced)
         HoldWorkersNear(engine);
+}
+
+// Before every sample the walk takes: the look inline, the set-up once (a call for every sample cost
+// the 400 pans at limit 100 a tenth of their time).
+void SetUpIfNeeded(SampleEngine& engine)
+{
+    if (!engine.tableIsSetUp) [[unlikely]]
+        SetUpTable(engine);
 }
 
 // A picture's start, once the last one's workers have stopped; its table is set up at its first sample.
@@ -511,6 +517,12 @@ SampleEngineOwner StartSampleEngine(int threads, LaneKernel laneKernel, StartThr
     engine.startThread = start;
     engine.workersStarted = std::move(started);
     return owner;
+}
+
+void StartWorkersNow(SampleEngine& engine)
+{
+    if (engine.workersAskedFor > 0 && !engine.workersTried)
+        StartWorkers(engine);
 }
 
 int CountingThreads(const SampleEngine& engine) { return static_cast<int>(engine.workers.size()) + 1; }

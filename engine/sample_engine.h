@@ -41,6 +41,10 @@ using WorkersStarted = std::function<void(int counting)>;
 SampleEngineOwner StartSampleEngine(int threads, LaneKernel laneKernel = VectorLaneKernel(),
                                     StartThread start = nullptr, WorkersStarted started = nullptr);
 
+// Starts the workers at once instead of at the first picture that wakes them: for benchmarks that
+// time pictures rather than a run's start.
+void StartWorkersNow(SampleEngine& engine);
+
 // The threads that count: the renderer and the workers started so far.
 int CountingThreads(const SampleEngine& engine);
 
