@@ -16,6 +16,9 @@ namespace {
 
 constexpr std::string_view kPrefix = "mandel48-";
 
+// This session's next number once it has saved the highest.
+constexpr int kUsedUp = 0;
+
 // The next mandel48-NNNN with the extension (".png", or the movie format's) after the highest there and after this
 // session's last, without its extension; nothing, with a line on standard error, when the folder
 // cannot be read.
@@ -23,14 +26,17 @@ std::optional<std::string> NextFreeStem(const Captures& captures, int& number, s
 {
     const std::string directory = captures.folder && !captures.folder->empty() ? *captures.folder : ".";
     NextNumber next = NumberAfterHighest(directory, kPrefix, extension);
+    if (!next.failure && number == kUsedUp)
+        next.failure = std::string{kNumbersUsedUp};
     if (next.failure) {
         std::fprintf(stderr, "mandel48: cannot save a %s in %s: %s\n",
                      extension == kMovieExtension ? "movie" : "screenshot", ShownText(directory).c_str(),
                      next.failure->c_str());
         return std::nullopt;
     }
-    number = std::max(number, next.number);
-    return (std::filesystem::path{directory} / NumberedName(kPrefix, number++, "")).string();
+    const int chosen = std::max(number, next.number);
+    number = chosen < kHighestNumber ? chosen + 1 : kUsedUp;
+    return (std::filesystem::path{directory} / NumberedName(kPrefix, chosen, "")).string();
 }
 
 void ReportWritten(const std::string& path, const std::optional<std::string>& failure)

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "frontends/captures/movie.h"
@@ -261,7 +262,7 @@ struct ShotWriter {
     std::string directory;
     PixelBlock scale;
     const Palette* palette;
-    int next = 1;
+    std::optional<int> next = 1;  // none past the highest
     bool failed = false;
 
     void Write(const std::string& name, const Machine& machine, PixelBlock block)
@@ -272,7 +273,14 @@ struct ShotWriter {
 
     void operator()(const Machine& machine)
     {
-        const int number = next++;
+        if (!next) {
+            if (!std::exchange(failed, true))
+                std::cerr << "mandel48-headless: cannot write shots in " << ShownText(directory) << ": "
+                          << kNumbersUsedUp << "\n";
+            return;
+        }
+        const int number = *next;
+        next = number < kHighestNumber ? std::optional{number + 1} : std::nullopt;
         Write(NumberedName("", number, ".png"), machine, {});
         if (scale == PixelBlock{})
             return;

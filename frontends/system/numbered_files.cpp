@@ -1,7 +1,6 @@
 #include "frontends/system/numbered_files.h"
 
 #include <charconv>
-#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -40,8 +39,8 @@ NextNumber NumberAfterHighest(const std::string& directory, std::string_view pre
     }
     if (error)
         return {0, error.message()};
-    if (highest == INT_MAX)
-        return {0, "the numbers are used up"};
+    if (highest == kHighestNumber)
+        return {0, std::string{kNumbersUsedUp}};
     return {highest + 1, std::nullopt};
 }
 

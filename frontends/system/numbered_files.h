@@ -3,6 +3,7 @@
 // Files numbered in a directory, as screenshots and shots are: PREFIX0001.png, PREFIX0002.png, ... A
 // new run goes on after the highest number there, so it never writes over an earlier run's files.
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,9 @@
 // extension (0007.png, 0007-copy.png, 0007.png.tmp123), 1 when there is none; or why the directory
 // cannot be read ("Permission denied", "Too many levels of symbolic links"), so that a caller stops
 // rather than guesses.
+inline constexpr int kHighestNumber = std::numeric_limits<int>::max();
+inline constexpr std::string_view kNumbersUsedUp = "the numbers are used up";
+
 struct NextNumber {
     int number = 1;
     std::optional<std::string> failure;

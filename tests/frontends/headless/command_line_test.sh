@@ -199,6 +199,15 @@ expect_status 3 "a reused shots directory" "$headless" --keys '100{Enter}+' --sh
 [ "$(cat "$work/reused/0002.png")" = old ] || fail "an earlier run's shot was written over"
 cmp -s "$work/reused/0008.png" "$work/shots/0001.png" || fail "the reused directory's first shot is not the picture"
 
+# Shot numbers stop at the highest, said once, rather than go on negative.
+mkdir -p "$work/highest"
+printf old >"$work/highest/2147483646.png"
+expect_status 4 "shots past the highest number" "$headless" --keys '100{Enter}+-' --shots "$work/highest"
+[ "$(cd "$work/highest" && ls | tr '\n' ' ')" = "2147483646.png 2147483647.png " ] ||
+    fail "shots past the highest number: $(ls "$work/highest")"
+[ "$(grep -c "cannot write shots in $work/highest: the numbers are used up" "$work/err")" -eq 1 ] ||
+    fail "shots past the highest number: $(cat "$work/err")"
+
 # Pictures say they are 4:3; the blown-up copy has square pixels and 5 by 6 blocks; the movie is a GIF.
 # png_facts prints width, height and the pHYs chunk's pixels per unit across and down.
 png_facts() {
