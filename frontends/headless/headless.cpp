@@ -143,19 +143,20 @@ struct Options {
 struct ValueOption {
     std::string_view name;
     std::optional<std::string> Options::*value;
-    bool path = false;  // an empty one would name the current directory, or nothing
+    bool path = false;    // an empty one would name the current directory, or nothing
+    bool output = false;  // a file or folder the run writes
 };
 
 constexpr ValueOption kValueOptions[] = {
     {"--keys", &Options::keys},
     {"--keys-file", &Options::keysFile, true},
-    {"--shots", &Options::shotsDirectory, true},
+    {"--shots", &Options::shotsDirectory, true, true},
     {"--shots-scale", &Options::shotsScale},
-    {"--movie", &Options::movie, true},
-    {"--window-dump", &Options::windowDump, true},
-    {"--screen-dump", &Options::screenDump, true},
+    {"--movie", &Options::movie, true, true},
+    {"--window-dump", &Options::windowDump, true, true},
+    {"--screen-dump", &Options::screenDump, true, true},
     {"--pace", &Options::pace, false},
-    {"--timeline", &Options::timeline, true},
+    {"--timeline", &Options::timeline, true, true},
     {"--movie-interval", &Options::movieInterval},
 };
 
@@ -163,6 +164,34 @@ bool Refuse(const std::string& message)
 {
     std::cerr << "mandel48-headless: " << message << "\n" << Usage();
     return false;
+}
+
+// Whether the path is one of the shots the folder gets (DIR/0001.png).
+bool NamesAShot(const std::string& shots, const std::string& path)
+{
+    const std::filesystem::path file = PathOfUtf8(path);
+    const std::string folder = Utf8OfPath(file.parent_path());
+    return NumberInName(Utf8OfPath(file.filename()), "", ".png") && NameOneFile(shots, folder.empty() ? "." : folder);
+}
+
+// Two outputs naming one file (by identity: a link, another spelling) would leave only the last one
+// written; refused, naming both.
+bool OutputsApart(const Options& options)
+{
+    for (const ValueOption* first = std::begin(kValueOptions); first != std::end(kValueOptions); ++first) {
+        const auto& one = options.*first->value;
+        for (const ValueOption* second = first + 1; one && first->output && second != std::end(kValueOptions);
+             ++second) {
+            const auto& other = options.*second->value;
+            if (!other || !second->output)
+                continue;
+            const bool shots = first->value == &Options::shotsDirectory;
+            if (NameOneFile(*one, *other) || (shots && NamesAShot(*one, *other)))
+                return Refuse(std::string{first->name} + " and " + std::string{second->name} + " name one file, " +
+                              ShownText(*other));
+        }
+    }
+    return true;
 }
 
 // Fills options from the command line; a message on standard error and false when it is wrong.
@@ -205,7 +234,7 @@ bool ParseArguments(const std::vector<std::string>& argv, Options& options)
         return Refuse("--movie-interval needs --movie " + MovieFile());
     if (options.pace && !PaceNamed(*options.pace))
         return Refuse("--pace is " + PaceForms() + ", not " + ShownText(*options.pace));
-    return true;
+    return OutputsApart(options);
 }
 
 // A script is typed key by key into a program that waits for each; no session comes near this, and a

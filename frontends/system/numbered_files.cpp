@@ -7,9 +7,6 @@
 
 #include "frontends/system/host_process.h"
 
-namespace {
-
-// The number in a name PREFIX + digits + ".…" or "-…" holding the extension, if it is one.
 std::optional<int> NumberInName(std::string_view name, std::string_view prefix, std::string_view extension)
 {
     if (name.find(extension, prefix.size()) == std::string_view::npos)
@@ -23,8 +20,6 @@ std::optional<int> NumberInName(std::string_view name, std::string_view prefix, 
         return std::nullopt;
     return number;
 }
-
-}  // namespace
 
 NextNumber NumberAfterHighest(const std::string& directory, std::string_view prefix, std::string_view extension)
 {

@@ -8,6 +8,9 @@
 #include <string>
 #include <string_view>
 
+// The number in a name PREFIX + digits + (".…" or "-…") holding the extension, if it is one of them.
+std::optional<int> NumberInName(std::string_view name, std::string_view prefix, std::string_view extension);
+
 // The number after the highest of the directory's PREFIX + digits + (".…" or "-…") names that hold the
 // extension (0007.png, 0007-copy.png, 0007.png.tmp123), 1 when there is none; or why the directory
 // cannot be read ("Permission denied", "Too many levels of symbolic links"), so that a caller stops

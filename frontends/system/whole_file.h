@@ -21,3 +21,9 @@ inline std::optional<std::string> WriteWholeFile(const std::string& path, const 
 // whole would be longer than a name may be (longestName bytes, cut between characters), then ".tmp"
 // and six random letters or digits, so that another process cannot guess it.
 std::string TemporaryName(std::string_view name, size_t longestName);
+
+// Whether two paths name one file or folder, which writing both would make the last one written win:
+// the same file by identity (links, other spellings, and on Windows letters in another case), or, for
+// names not there yet, the same name in the same folder. Devices, pipes and streams are written into,
+// so they name no file here.
+bool NameOneFile(const std::string& path, const std::string& other);

@@ -165,3 +165,45 @@ std::optional<std::string> WriteWholeFile(const std::string& path, std::span<con
     ::unlink(temporary.c_str());
     return Reason(error);
 }
+
+namespace {
+
+// A file or folder's identity, when it is one (not a device, a pipe or a stream).
+struct FileIdentity {
+    bool exists = false;
+    bool file = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+FileIdentity IdentityOf(const std::string& path)
+{
+    struct stat status {};
+    if (::stat(path.empty() ? "." : path.c_str(), &status) != 0)
+        return {};
+    return {true, S_ISREG(status.st_mode) || S_ISDIR(status.st_mode), status.st_dev, status.st_ino};
+}
+
+bool SameFile(const FileIdentity& one, const FileIdentity& other)
+{
+    return one.file && other.file && one.device == other.device && one.inode == other.inode;
+}
+
+}  // namespace
+
+bool NameOneFile(const std::string& path, const std::string& other)
+{
+    const ResolvedPath one = ResolveLinks(path);
+    const ResolvedPath two = ResolveLinks(other);
+    if (one.descriptor || two.descriptor || one.error != 0 || two.error != 0)
+        return false;
+    const FileIdentity first = IdentityOf(one.path);
+    const FileIdentity second = IdentityOf(two.path);
+    if (first.exists || second.exists)
+        return SameFile(first, second);
+    const std::string_view firstFolder = FolderOf(one.path);
+    const std::string_view secondFolder = FolderOf(two.path);
+    return std::string_view{one.path}.substr(firstFolder.size()) ==
+        std::string_view{two.path}.substr(secondFolder.size()) &&
+        SameFile(IdentityOf(std::string{firstFolder}), IdentityOf(std::string{secondFolder}));
+}

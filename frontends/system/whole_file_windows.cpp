@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -144,4 +145,50 @@ std::optional<std::string> WriteWholeFile(const std::string& path, std::span<con
         return std::nullopt;
     ::_wunlink(temporary.c_str());
     return Reason(error);
+}
+
+namespace {
+
+// The file's volume and index, when it is there.
+std::optional<BY_HANDLE_FILE_INFORMATION> IdentityOf(const std::wstring& path)
+{
+    HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool known = GetFileInformationByHandle(file, &information) != 0;
+    CloseHandle(file);
+    return known ? std::optional{information} : std::nullopt;
+}
+
+std::wstring FullPath(const std::wstring& path)
+{
+    std::wstring full(MAX_PATH, L'\0');
+    DWORD length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length > full.size()) {
+        full.resize(length);
+        length = GetFullPathNameW(path.c_str(), length, full.data(), nullptr);
+    }
+    full.resize(length);
+    return full;
+}
+
+}  // namespace
+
+// Windows' names are the same in any case: a.bin and A.BIN are one file.
+bool NameOneFile(const std::string& path, const std::string& other)
+{
+    if (NamesADevice(path) || NamesADevice(other))
+        return false;
+    const auto first = IdentityOf(Wide(path));
+    const auto second = IdentityOf(Wide(other));
+    if (first || second) {
+        return first && second && first->dwVolumeSerialNumber == second->dwVolumeSerialNumber &&
+            first->nFileIndexHigh == second->nFileIndexHigh && first->nFileIndexLow == second->nFileIndexLow;
+    }
+    const std::wstring one = FullPath(Wide(path));
+    const std::wstring two = FullPath(Wide(other));
+    return CompareStringOrdinal(one.c_str(), static_cast<int>(one.size()), two.c_str(), static_cast<int>(two.size()),
+                                TRUE) == CSTR_EQUAL;
 }

@@ -199,6 +199,34 @@ expect_status 3 "a reused shots directory" "$headless" --keys '100{Enter}+' --sh
 [ "$(cat "$work/reused/0002.png")" = old ] || fail "an earlier run's shot was written over"
 cmp -s "$work/reused/0008.png" "$work/shots/0001.png" || fail "the reused directory's first shot is not the picture"
 
+# Two outputs naming one file (the same name, another spelling of it, a link to it, a shot's name in
+# the shots folder) are refused before anything runs, naming both: the last written would win.
+mkdir -p "$work/same" && printf old >"$work/same/there"
+ln -sf there "$work/same/link"
+ln -f "$work/same/there" "$work/same/hard" 2>/dev/null || cp "$work/same/there" "$work/same/hard"
+same=(
+  "--movie and --window-dump name one file, $work/same/s|--movie $work/same/s --window-dump $work/same/s --timeline $work/same/s"
+  "--window-dump and --screen-dump name one file, $work/same/./s|--window-dump $work/same/s --screen-dump $work/same/./s"
+  "--screen-dump and --timeline name one file, $work/same/link|--screen-dump $work/same/there --timeline $work/same/link"
+  "--shots and --movie name one file, $work/same/shots/0001.png|--shots $work/same/shots --movie $work/same/shots/0001.png"
+  "--shots and --timeline name one file, $work/same|--shots $work/same --timeline $work/same"
+)
+[ "$system" = Windows ] && same+=("--window-dump and --screen-dump name one file, $work/same/A.BIN|--window-dump $work/same/a.bin --screen-dump $work/same/A.BIN")
+[ "$system" = Linux ] && same+=("--window-dump and --timeline name one file, $work/same/hard|--window-dump $work/same/there --timeline $work/same/hard")
+for one in "${same[@]}"; do
+    read -ra arguments <<<"${one#*|}"
+    expect_status 2 "one file: ${arguments[*]}" "$headless" --keys '1{Enter}{Esc}' "${arguments[@]}"
+    grep -qF -- "${one%%|*}" "$work/err" || fail "one file, ${arguments[*]}: $(cat "$work/err")"
+done
+[ "$(cat "$work/same/there")" = old ] && [ ! -e "$work/same/s" ] && [ ! -e "$work/same/shots" ] ||
+    fail "one file: a refused run wrote: $(ls "$work/same")"
+# Devices are written into, and on a system whose names keep their case two letters make two files.
+expect_status 0 "two outputs into /dev/null" "$headless" --keys '1{Enter}{Esc}' --window-dump /dev/null --screen-dump /dev/null
+if [ "$system" = Linux ]; then
+    expect_status 0 "a.bin and A.BIN" "$headless" --keys '1{Enter}{Esc}' --window-dump "$work/same/a.bin" \
+        --screen-dump "$work/same/A.BIN"
+fi
+
 # Shot numbers stop at the highest, said once, rather than go on negative.
 mkdir -p "$work/highest"
 printf old >"$work/highest/2147483646.png"
