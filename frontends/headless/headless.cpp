@@ -370,7 +370,7 @@ int main(int argc, char** argv)
         if (!shots)
             return kOutputError;
     }
-    const HostSettings settings = ReadHostSettings("mandel48-headless");
+    const HostSettings settings = ReadHostSettings("mandel48-headless", HostProgram::Runner);
     auto machine = std::make_unique<Machine>();
     ConnectToHost(*machine);
     SetPace(*machine, options.pace ? *PaceNamed(*options.pace) : settings.pace);

@@ -96,9 +96,15 @@ bool OpenScreen(Screen& screen)
     if (screen.window == nullptr)
         return false;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    screen.renderer = SDL_CreateRenderer(screen.window, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (screen.renderer != nullptr && RasterisesInSoftware(screen.renderer)) {
-        SDL_DestroyRenderer(screen.renderer);
+    // Asked for, SDL's own renderer without trying the system's OpenGL driver at all: under a memory
+    // cap a driver may fail inside itself, where no error comes back.
+    if (!screen.software) {
+        screen.renderer = SDL_CreateRenderer(screen.window, -1, SDL_RENDERER_PRESENTVSYNC);
+        screen.software = screen.renderer != nullptr && RasterisesInSoftware(screen.renderer);
+        if (screen.software)
+            SDL_DestroyRenderer(screen.renderer);
+    }
+    if (screen.software) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         screen.renderer = SDL_CreateRenderer(screen.window, -1, SDL_RENDERER_SOFTWARE);
     }

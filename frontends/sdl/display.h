@@ -21,7 +21,8 @@ struct Screen {
     SDL_Texture* whole = nullptr;    // sharp scaling's first step: either screen by whole factors
     Extent wholeSize{0, 0};
     ScreenShape shape = kMonitorShape;
-    bool sharp = true;  // MANDEL48_SCALE
+    bool sharp = true;      // MANDEL48_SCALE
+    bool software = false;  // MANDEL48_RENDERER
     std::vector<uint8_t> textRgb = std::vector<uint8_t>(kTextScreenBytes);
     DrawnCells drawnText{};  // what textRgb and the text texture show
     std::vector<uint8_t> pictureRgb = std::vector<uint8_t>(kPictureBytes);

@@ -54,7 +54,7 @@ int main(int argc, char** argv)
     Viewer viewer{.desktop = {.settings = settings,
                               .session = {.machine = *machine, .port = {}},
                               .captures = {.folder = settings.shots, .blownUpShots = settings.blownUpShots}},
-                  .screen = {.shape = settings.shape, .sharp = settings.sharp}};
+                  .screen = {.shape = settings.shape, .sharp = settings.sharp, .software = settings.softwareRenderer}};
     viewer.desktop.port = {&viewer, &Present,        &Beep,     &QuietenBellOf,
                            &Now,    &HandleEventsOf, &SetTitle, &ToggleFullscreenOf};
     if (!OpenScreen(viewer.screen)) {

@@ -63,7 +63,10 @@ using TakeSetting = std::optional<std::string> (*)(std::string_view value, HostS
 struct HostSetting {
     const char* name;
     TakeSetting take;
+    bool windowOnly = false;  // the viewer's alone
 };
+
+constexpr bool kWindowOnly = true;
 
 std::string Refused(std::string_view accepts, std::string_view instead)
 {
@@ -153,22 +156,36 @@ std::optional<std::string> TakePace(std::string_view value, HostSettings& settin
     return std::nullopt;
 }
 
+std::optional<std::string> TakeRenderer(std::string_view value, HostSettings& settings)
+{
+    return TakeNamed(value, kRenderers, settings.softwareRenderer, "using");
+}
+
+// clang-format off
 constexpr HostSetting kHostSettings[] = {
-    {"MANDEL48_THREADS", &TakeThreads}, {"MANDEL48_ASPECT", &TakeAspect}, {"MANDEL48_SHOTS", &TakeShots},
-    {"MANDEL48_BELL", &TakeBell},       {"MANDEL48_SCALE", &TakeScale},   {"MANDEL48_SHOT_SCALE", &TakeShotScale},
-    {"MANDEL48_RECORD", &TakeRecord},   {"MANDEL48_LANES", &TakeLanes},   {"MANDEL48_PACE", &TakePace},
+    {"MANDEL48_THREADS", &TakeThreads},
+    {"MANDEL48_ASPECT", &TakeAspect, kWindowOnly},
+    {"MANDEL48_SHOTS", &TakeShots, kWindowOnly},
+    {"MANDEL48_BELL", &TakeBell, kWindowOnly},
+    {"MANDEL48_SCALE", &TakeScale, kWindowOnly},
+    {"MANDEL48_SHOT_SCALE", &TakeShotScale, kWindowOnly},
+    {"MANDEL48_RECORD", &TakeRecord, kWindowOnly},
+    {"MANDEL48_RENDERER", &TakeRenderer, kWindowOnly},
+    {"MANDEL48_LANES", &TakeLanes},
+    {"MANDEL48_PACE", &TakePace},
 };
+// clang-format on
 
 }  // namespace
 
-HostSettings ReadHostSettings(std::string_view programName)
+HostSettings ReadHostSettings(std::string_view programName, HostProgram program)
 {
     HostSettings settings;
     settings.threads = OnePerCore();
     settings.videoDriverChosen = HostVariable("SDL_VIDEODRIVER").has_value();
     for (const HostSetting& setting : kHostSettings) {
         const auto value = HostVariable(setting.name);
-        if (!value)
+        if (!value || (setting.windowOnly && program == HostProgram::Runner))
             continue;
         if (const auto refusal = setting.take(*value, settings))
             std::cerr << programName << ": " << setting.name << ShownText(*refusal) << "\n";

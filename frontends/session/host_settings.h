@@ -23,7 +23,11 @@ inline constexpr int kMostThreads = 256;
 // MANDEL48_BELL: the viewer's beep where a PC beeps, the default first.
 inline constexpr Named<bool> kBellWords[] = {{"on", true}, {"off", false}};
 
-// Each setting's values are the rows of its table (kScreenShapes, kScaleModes, kShotScales, the lane
+// MANDEL48_RENDERER: how the SDL viewer draws its window, the default first: the renderer SDL picks
+// (the system's OpenGL, or SDL's own where that is drawn by the processor), or SDL's own always.
+inline constexpr Named<bool> kRenderers[] = {{"auto", false}, {"software", true}};
+
+// Each setting's values are the rows of its table (kScreenShapes, kScaleModes, kShotScales, kRenderers, the lane
 // sets of this build, the pace presets); the first row is the default.
 struct HostSettings {
     int threads = 1;                    // MANDEL48_THREADS: 1 to kMostThreads, else one per core
@@ -37,11 +41,15 @@ struct HostSettings {
     std::optional<LaneKernel> lanes;    // MANDEL48_LANES: unset for auto, nullptr for none
     PaceCosts pace{};                   // MANDEL48_PACE: fast, a model's name or iterations per second
     std::string paceName{kFastPace};
+    bool softwareRenderer = false;  // MANDEL48_RENDERER
 };
 
-// Reads the settings from this process's environment. A value out of range gets one line on standard
-// error, after the program's name, saying what is accepted and what is used instead.
-HostSettings ReadHostSettings(std::string_view programName);
+// The program reading the settings: the runner has no window, so the window's settings are not its.
+enum class HostProgram { Viewer, Runner };
+
+// Reads the program's settings from this process's environment. A value out of range gets one line on
+// standard error, after the program's name, saying what is accepted and what is used instead.
+HostSettings ReadHostSettings(std::string_view programName, HostProgram program = HostProgram::Viewer);
 
 // One line on standard error when fewer threads count than the settings asked for.
 void SayCountingThreads(std::string_view programName, int asked, int counting);

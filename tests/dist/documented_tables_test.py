@@ -48,6 +48,7 @@ WORD_TABLES = {
     "MANDEL48_SHOT_SCALE": "kShotScales",
     "MANDEL48_SCALE": "kScaleModes",
     "MANDEL48_BELL": "kBellWords",
+    "MANDEL48_RENDERER": "kRenderers",
 }
 FREE_FORM = {"87", "MANDEL48_THREADS", "MANDEL48_SHOTS", "MANDEL48_RECORD"}
 
@@ -87,9 +88,10 @@ def main(root):
     sources = {path: path.read_text() for path in sorted((root / "frontends").rglob("*.cpp"))}
     code = "\n".join(sources.values())
 
-    # The variables: the rows of the front-ends' settings table ({"NAME", &TakeName}), and the
+    # The variables: the rows of the front-ends' settings table ({"NAME", &TakeName} and
+    # {"NAME", &TakeName, kWindowOnly}), and the
     # emulated PC's own "87".
-    read = set(re.findall(r'\{"(MANDEL48_\w+)", &Take\w+\}', code))
+    read = set(re.findall(r'\{"(MANDEL48_\w+)", &Take\w+(?:, \w+)?\}', code))
     read |= set(re.findall(r'GetEnvironment\(\w+, "(\w+)"\)', (root / "runtime/startup.cpp").read_text()))
     readme_rows = {row[0].strip("`"): row for row in table_rows(section(readme, "### Settings", "###"))}
     manual = {tag.removeprefix(".B "): body

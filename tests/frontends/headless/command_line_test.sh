@@ -60,12 +60,12 @@ for threads in abc 0 300; do
     grep -q '^mandel48-headless: MANDEL48_THREADS is a number from 1 to 256; using [0-9]* (one per core)$' "$work/err" ||
         fail "MANDEL48_THREADS=$threads is not named: $(cat "$work/err")"
 done
-MANDEL48_SCALE=blurry expect_status 3 "MANDEL48_SCALE=blurry" "$headless" --keys '1{Enter}'
-grep -qx 'mandel48-headless: MANDEL48_SCALE is "sharp" or "nearest"; scaling sharp' "$work/err" ||
-    fail "MANDEL48_SCALE=blurry is not named: $(cat "$work/err")"
-MANDEL48_SHOT_SCALE=2 expect_status 3 "MANDEL48_SHOT_SCALE=2" "$headless" --keys '1{Enter}'
-grep -qx 'mandel48-headless: MANDEL48_SHOT_SCALE is "1" or "5x6"; using 1 (the picture alone)' "$work/err" ||
-    fail "MANDEL48_SHOT_SCALE=2 is not named: $(cat "$work/err")"
+# The window's settings are the viewer's (whose complaints the settings' suite holds): the runner,
+# which has no window, says nothing of them.
+MANDEL48_SCALE=blurry MANDEL48_SHOT_SCALE=2 MANDEL48_BELL=loud MANDEL48_ASPECT=wide MANDEL48_RENDERER=gl \
+    MANDEL48_SHOTS= MANDEL48_RECORD=/dev/full expect_status 3 "the viewer's settings" "$headless" --keys '1{Enter}'
+[ "$(cat "$work/err")" = "mandel48-headless: the key script is used up and the program waits for a key" ] ||
+    fail "the runner spoke of the viewer's settings: $(cat "$work/err")"
 MANDEL48_LANES=avx1024 expect_status 3 "MANDEL48_LANES=avx1024" "$headless" --keys '1{Enter}'
 lane_sets='^mandel48-headless: MANDEL48_LANES: "avx1024" names no lane set of this build \((auto, none(, [a-z0-9]+)*)\); using auto \([a-z0-9]+\)$'
 grep -qE "$lane_sets" "$work/err" || fail "MANDEL48_LANES=avx1024 is not named: $(cat "$work/err")"
@@ -112,15 +112,19 @@ escapes=(
   "4|cannot write $work/none/\\x1B[2J\\u{202E}: No such file|--keys|{Esc}|--window-dump|$work/none/"$'\e[2J\u202e'
   "4|cannot write shots in $work/keys/\\u{009B}\\xFF: Not a directory|--keys|1{Enter}|--shots|$work/keys/"$'\xc2\x9b\xff'
 )
+# The reasons are Linux's words, and a Windows command line carries no bytes that are not UTF-8.
+[ "$system" = Linux ] || escapes=()
 for escape in "${escapes[@]}"; do
     IFS='|' read -ra fields <<<"$escape"
     expect_status "${fields[0]}" "escaped ${fields[2]}" "$headless" "${fields[@]:2}"
     grep -qF -- "${fields[1]}" "$work/err" || fail "${fields[2]}: not shown escaped: $(od -c "$work/err" | head -3)"
     ! grep -q $'[\e\a]' "$work/err" || fail "${fields[2]}: a control character reached standard error"
 done
-MANDEL48_LANES=$'\e]0;owned\a' expect_status 3 "an escape in MANDEL48_LANES" "$headless" --keys '1{Enter}'
-grep -qF '"\x1B]0;owned\x07" names no lane set' "$work/err" && ! grep -q $'[\e\a]' "$work/err" ||
-    fail "MANDEL48_LANES: not shown escaped: $(od -c "$work/err" | head -3)"
+if [ "$system" = Linux ]; then
+    MANDEL48_LANES=$'\e]0;owned\a' expect_status 3 "an escape in MANDEL48_LANES" "$headless" --keys '1{Enter}'
+    grep -qF '"\x1B]0;owned\x07" names no lane set' "$work/err" && ! grep -q $'[\e\a]' "$work/err" ||
+        fail "MANDEL48_LANES: not shown escaped: $(od -c "$work/err" | head -3)"
+fi
 
 # Endless and huge keys files are refused, named, before they fill the memory; a file of the limit's
 # size is read whole (its mistake is in its last character).
@@ -221,7 +225,9 @@ done
 [ "$(cat "$work/same/there")" = old ] && [ ! -e "$work/same/s" ] && [ ! -e "$work/same/shots" ] ||
     fail "one file: a refused run wrote: $(ls "$work/same")"
 # Devices are written into, and on a system whose names keep their case two letters make two files.
-expect_status 0 "two outputs into /dev/null" "$headless" --keys '1{Enter}{Esc}' --window-dump /dev/null --screen-dump /dev/null
+null=/dev/null
+[ "$system" = Windows ] && null=NUL
+expect_status 0 "two outputs into $null" "$headless" --keys '1{Enter}{Esc}' --window-dump "$null" --screen-dump "$null"
 if [ "$system" = Linux ]; then
     expect_status 0 "a.bin and A.BIN" "$headless" --keys '1{Enter}{Esc}' --window-dump "$work/same/a.bin" \
         --screen-dump "$work/same/A.BIN"

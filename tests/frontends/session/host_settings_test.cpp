@@ -85,6 +85,9 @@ INSTANTIATE_TEST_SUITE_P(
         SettingCase{"MANDEL48_RECORD", "", "", [](const HostSettings& got) { return !got.record; }},
         SettingCase{"MANDEL48_RECORD", "keys.txt", "",
                     [](const HostSettings& got) { return got.record == "keys.txt"; }},
+        SettingCase{"MANDEL48_RENDERER", "software", "", [](const HostSettings& got) { return got.softwareRenderer; }},
+        SettingCase{"MANDEL48_RENDERER", "gl", "is \"auto\" or \"software\"; using auto",
+                    [](const HostSettings& got) { return !got.softwareRenderer; }},
         SettingCase{"MANDEL48_LANES", "auto", "", [](const HostSettings& got) { return !got.lanes; }},
         SettingCase{"MANDEL48_LANES", "none", "",
                     [](const HostSettings& got) { return got.lanes == std::optional<LaneKernel>{nullptr}; }}));
