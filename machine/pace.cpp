@@ -62,7 +62,8 @@ std::optional<PaceCosts> PaceNamed(std::string_view name)
         return CostsOfPreset(*preset);
     int64_t rate = 0;
     const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), rate);
-    if (name.empty() || error != std::errc{} || end != name.data() + name.size() || rate < 1 ||
+    // A leading 0 is refused: "0386" read as 386 iterations a second would not be the 386 a reader sees.
+    if (name.empty() || name.front() == '0' || error != std::errc{} || end != name.data() + name.size() || rate < 1 ||
         rate > kFastestIterationRate)
         return std::nullopt;
     return CostsOfIterationRate(rate);

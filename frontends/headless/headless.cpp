@@ -233,7 +233,8 @@ bool ParseArguments(const std::vector<std::string>& argv, Options& options)
     if (options.movieInterval && !options.movie)
         return Refuse("--movie-interval needs --movie " + MovieFile());
     if (options.pace && !PaceNamed(*options.pace))
-        return Refuse("--pace is " + PaceForms() + ", not " + ShownText(*options.pace));
+        return Refuse("--pace is " + PaceForms() + ", not " + ShownText(*options.pace) +
+                      (options.pace->starts_with('0') ? " (a number with a leading 0 could be a preset's name)" : ""));
     return OutputsApart(options);
 }
 
@@ -333,6 +334,16 @@ std::optional<ShotWriter> OpenShots(const std::string& directory, PixelBlock sca
     return ShotWriter{directory, scale, &palette, next.number};
 }
 
+// What went to standard output reached it; or a line on standard error, and the exit code for an
+// output that could not be written (a full disk, /dev/full).
+int Said(std::string_view what)
+{
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return 0;
+    std::cerr << "mandel48-headless: cannot write " << what << " to standard output: " << std::strerror(errno) << "\n";
+    return kOutputError;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -342,11 +353,11 @@ int main(int argc, char** argv)
         return kUsageError;
     if (options.help) {
         std::cout << Usage() << Help();
-        return 0;
+        return Said("the help");
     }
     if (options.version) {
         std::cout << "mandel48-headless " << MANDEL48_VERSION << "\n" << kLicences;
-        return 0;
+        return Said("the version");
     }
     if (options.keysFile) {
         options.keys = ReadKeysFile(*options.keysFile);
@@ -374,6 +385,9 @@ int main(int argc, char** argv)
     auto machine = std::make_unique<Machine>();
     ConnectToHost(*machine);
     SetPace(*machine, options.pace ? *PaceNamed(*options.pace) : settings.pace);
+    if (options.movieInterval && !IsPaced(*machine))
+        std::cerr << "mandel48-headless: --movie-interval is for a period pace; at the fast pace the movie has a "
+                     "frame at each pass, and the interval is ignored\n";
     std::optional<SessionMovie> movie;
     if (options.movie)
         movie = StartSessionMovie(*machine, MovieIntervalNamed(options.movieInterval.value_or("100")).value(),

@@ -38,7 +38,7 @@ TEST(PaceModel, NamesAndNumbers)
     const PaceCosts rate = *PaceNamed("10000");
     EXPECT_EQ(rate.iteration, 100'000'000);
     EXPECT_EQ(rate.countSetUp, 4'779'278);
-    for (const char* wrong : {"", "Fast", "0", "-5", "386x", "1e3", "1000000001", " 386"})
+    for (const char* wrong : {"", "Fast", "0", "-5", "386x", "1e3", "1000000001", " 386", "0386", "01"})
         EXPECT_FALSE(PaceNamed(wrong)) << '"' << wrong << '"';
     EXPECT_TRUE(PaceNamed("1000000000"));
     std::string forms = "fast";

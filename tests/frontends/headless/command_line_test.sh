@@ -80,6 +80,25 @@ for lanes in $(sed -E "s/$lane_sets/\1/; s/,//g" "$work/err"); do
 done
 [[ "$tested_lanes" == " auto none"* ]] || fail "the lane sets tested: $tested_lanes"
 
+# Help and version that cannot reach standard output (a full disk) say so and fail.
+if [ -w /dev/full ]; then
+    for asked in --help --version; do
+        "$headless" "$asked" >/dev/full 2>"$work/err"
+        status=$?
+        [ "$status" -eq 4 ] && grep -qF "cannot write the ${asked#--} to standard output: No space left on device" "$work/err" ||
+            fail "$asked into /dev/full: exit $status, $(cat "$work/err")"
+    done
+fi
+# A pace with a leading 0 is refused, saying why: 0386 read as a number would not be the 386 it shows.
+expect_status 2 "--pace 0386" "$headless" --pace 0386 --keys '{Esc}'
+grep -qF "not 0386 (a number with a leading 0 could be a preset's name)" "$work/err" || fail "--pace 0386: $(cat "$work/err")"
+# At the fast pace the movie's interval means nothing, and is said once to be ignored.
+expect_status 0 "--movie-interval at the fast pace" "$headless" --keys '1{Enter}{Esc}' --movie "$work/fast.gif" --movie-interval 250
+[ "$(grep -c -- '--movie-interval is for a period pace; at the fast pace the movie has a frame at each pass' "$work/err")" -eq 1 ] ||
+    fail "--movie-interval at the fast pace: $(cat "$work/err")"
+expect_status 0 "--movie-interval at a period pace" "$headless" --keys '1{Enter}{Esc}' --movie "$work/slow.gif" --movie-interval 250 --pace 486
+[ ! -s "$work/err" ] || fail "--movie-interval at a period pace: $(cat "$work/err")"
+
 # Each refusal names what is wrong: stderr must hold the given words.
 refusals=(
   "unknown option --frobnicate|--frobnicate x"
