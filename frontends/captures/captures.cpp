@@ -76,7 +76,7 @@ std::string StartOrStopMovie(Captures& captures, const Machine& machine, const P
         if (!stem)
             return "mandel48";
         captures.moviePath = *stem + std::string{kMovieExtension};
-        captures.movie = GifSink(palette);
+        captures.movie = kMovieFormats[0].startSink(palette);
         RecordMovieFrame(captures, machine, nowMs);
         std::string recording = "mandel48: recording " + ShownText(captures.moviePath);
         std::fprintf(stderr, "%s\n", recording.c_str());

@@ -3,6 +3,14 @@
 #include <charconv>
 #include <utility>
 
+const MovieFormat& MovieFormatOf(std::string_view path)
+{
+    for (const MovieFormat& format : kMovieFormats)
+        if (path.ends_with(format.extension))
+            return format;
+    return kMovieFormats[0];
+}
+
 std::vector<uint8_t> VisiblePicture(const FrameBuffer& frame)
 {
     std::vector<uint8_t> picture(kVisibleFrameBytes);

@@ -16,13 +16,17 @@
 
 // The formats a movie is written in, by its file name's ending; the first is the one the viewers and
 // the page write. The one list of them: the usage, the viewers' file names, the page's download and the
-// docs check read it.
+// docs check read it, and every movie starts its encoder from its row.
 struct MovieFormat {
     std::string_view extension;
     std::string_view mediaType;
+    FrameSink (*startSink)(const Palette& palette);
 };
-inline constexpr MovieFormat kMovieFormats[] = {{".gif", "image/gif"}};
+inline constexpr MovieFormat kMovieFormats[] = {{".gif", "image/gif", &GifSink}};
 inline constexpr std::string_view kMovieExtension = kMovieFormats[0].extension;
+
+// The format whose ending the file name has; the first for any other name.
+const MovieFormat& MovieFormatOf(std::string_view path);
 
 // The visible bytes of the graphics window.
 std::vector<uint8_t> VisiblePicture(const FrameBuffer& frame);

@@ -391,7 +391,7 @@ int main(int argc, char** argv)
     std::optional<SessionMovie> movie;
     if (options.movie)
         movie = StartSessionMovie(*machine, MovieIntervalNamed(options.movieInterval.value_or("100")).value(),
-                                  GifSink(palette));
+                                  MovieFormatOf(*options.movie).startSink(palette));
     PictureSink onPass;
     PictureSink onPoll;
     if (movie) {

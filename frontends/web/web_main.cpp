@@ -480,7 +480,7 @@ EMSCRIPTEN_KEEPALIVE void web_movie_start_or_stop()
         FinishFilm();
         return;
     }
-    film.movie = StartSessionMovie(*page.machine, kMovieIntervalMs, GifSink(page.session->palette));
+    film.movie = StartSessionMovie(*page.machine, kMovieIntervalMs, kMovieFormats[0].startSink(page.session->palette));
     film.bytes.clear();
     film.state = kRecording;
 }

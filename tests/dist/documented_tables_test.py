@@ -162,7 +162,7 @@ def main(root):
           f"mandel48-headless(6)'s --shots-scale is not {' | '.join(scales)}")
 
     # The movie formats: the usage of README and mandel48-headless(6).
-    formats = re.findall(r'\{"(\.\w+)", "[^"]+"\}',
+    formats = re.findall(r'\{"(\.\w+)", "[^"]+",',
                          re.search(r"kMovieFormats\[\] = \{(.*?)\};", headers, re.S).group(1))
     movie_files = "|".join(f"FILE{extension}" for extension in formats)
     check(f"[--movie {movie_files}]" in readme, f"README's usage lacks --movie {movie_files}")

@@ -112,4 +112,15 @@ TEST(MovieRules, ASessionFilmsByThePaceItStartsAt)
     EXPECT_EQ(failure, "the encoder's reason");
 }
 
+// Each format's row starts its own encoder; a file name picks the row of its ending, any other name
+// the first.
+TEST(MovieRules, AFileNamesItsFormatByItsEnding)
+{
+    for (const MovieFormat& format : kMovieFormats) {
+        EXPECT_EQ(&MovieFormatOf("out/first" + std::string{format.extension}), &format);
+        EXPECT_TRUE(format.startSink(kDefaultPalette).add) << format.extension;
+    }
+    EXPECT_EQ(&MovieFormatOf("first.movie"), &kMovieFormats[0]);
+}
+
 }  // namespace
