@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Checks that the rooms import one way: machine <- runtime <- core <- picture <- engine <- app <- frontends.
 
-The front-ends are sub-rooms: the rooms every port shares (SHARED, each with the shared rooms it may use),
-and one folder per port, which may use the shared rooms (ONLY_FOR names the few that only some ports may) and the program's rooms but never another port. Reads every #include "room/..." of every
-source in the rooms, prints the room graph and fails when a room includes one it may not use (an arrow
-running back up, between ports, or a loop). The system's own rooms also take nothing but the standard
+The front-ends are sub-rooms: the rooms every port shares (SHARED, each with the shared rooms it may
+use), and one folder per port, which may use the shared rooms (ONLY_FOR names the few that only some
+ports may) and the program's rooms but never another port. Reads every #include "room/..." of every
+source in the rooms, prints the room graph with what each room may use, and fails when a room includes
+one it may not use (an arrow running back up, between ports, or a loop). The system's own rooms also take nothing but the standard
 library (no <something.h> from a library) and never read the host environment.
 
 The tests follow the same order: tests/ROOM (and tests/frontends/SUBROOM) may use only what that room
@@ -145,9 +146,17 @@ def main() -> int:
                 faults.append(f"{name}: a test folder that is no room's (name it after its room, or list it in BESIDE_ROOMS)")
 
     width = max(len(room) for room in order) + 6
+
+    def allowed(room: str) -> str:
+        rooms = may_use[room] - {room}
+        if room in SYSTEM or not set(PROGRAM) <= rooms:
+            return ", ".join(other for other in order if other in rooms) or "nothing"
+        others = [other.removeprefix("frontends/") for other in order if other in rooms - SYSTEM]
+        return ", ".join(["the program's rooms"] + others)
+
     for room in order:
         uses = sorted(graph[room] - {room}, key=order.index)
-        print(f"{room:{width}} uses {', '.join(uses) if uses else 'nothing'}")
+        print(f"{room:{width}} uses {', '.join(uses) if uses else 'nothing'}; may use {allowed(room)}")
     for room, used in test_graph.items():
         uses = sorted(used & set(order), key=order.index)
         beside = BESIDE_ROOMS.get("tests/" + room)
