@@ -67,6 +67,18 @@ xdotool key Escape
 wait_viewer
 [ "$status" -eq 0 ] || fail "Escape: exit $status"
 
+# SDL's own software renderer when asked for (for a memory cap or a broken OpenGL driver): the window
+# shows the same sharp picture.
+shot_files=1
+start_viewer software MANDEL48_RENDERER=software
+xdotool type --delay 30 100
+xdotool key Return
+expect_screenshot software "$work/first/0001.png" "first picture, software renderer"
+expect_sharp 1100 700 "sharp at 1100x700, software renderer"
+xdotool key Escape
+wait_viewer
+[ "$status" -eq 0 ] || fail "software renderer: exit $status"
+
 # Nearest, as before: at 1280x960 rows of 4 and 5.
 shot_files=1
 start_viewer nearest MANDEL48_SCALE=nearest
