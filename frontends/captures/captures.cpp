@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "frontends/captures/png_file.h"
 #include "frontends/pc/monitor.h"
 #include "frontends/pc/shown_text.h"
+#include "frontends/system/host_process.h"
 #include "frontends/system/numbered_files.h"
 #include "frontends/system/whole_file.h"
 
@@ -21,22 +23,25 @@ constexpr int kUsedUp = 0;
 
 // The next mandel48-NNNN with the extension (".png", or the movie format's) after the highest there and after this
 // session's last, without its extension; nothing, with a line on standard error, when the folder
-// cannot be read.
+// cannot be made or read. A folder that is not there is made, as the headless runner's --shots is.
+// The folder is UTF-8 and stays so: a narrow path is the host's code page, which on Windows is not.
 std::optional<std::string> NextFreeStem(const Captures& captures, int& number, std::string_view extension)
 {
     const std::string directory = captures.folder && !captures.folder->empty() ? *captures.folder : ".";
+    std::error_code made;
+    std::filesystem::create_directories(PathOfUtf8(directory), made);
     NextNumber next = NumberAfterHighest(directory, kPrefix, extension);
     if (!next.failure && number == kUsedUp)
         next.failure = std::string{kNumbersUsedUp};
     if (next.failure) {
         std::fprintf(stderr, "mandel48: cannot save a %s in %s: %s\n",
                      extension == kMovieExtension ? "movie" : "screenshot", ShownText(directory).c_str(),
-                     next.failure->c_str());
+                     ShownText(made ? made.message() : *next.failure).c_str());
         return std::nullopt;
     }
     const int chosen = std::max(number, next.number);
     number = chosen < kHighestNumber ? chosen + 1 : kUsedUp;
-    return (std::filesystem::path{directory} / NumberedName(kPrefix, chosen, "")).string();
+    return Utf8OfPath(PathOfUtf8(directory) / NumberedName(kPrefix, chosen, ""));
 }
 
 void ReportWritten(const std::string& path, const std::optional<std::string>& failure)

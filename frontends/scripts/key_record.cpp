@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "frontends/pc/shown_text.h"
+#include "frontends/system/host_process.h"
 #include "frontends/system/whole_file.h"
 #include <limits>
 
@@ -34,7 +35,7 @@ void Rewrite(KeyRecorder& recorder)
     recorder.file = nullptr;
     if (auto failure = WriteWholeFile(recorder.path, SessionScript(recorder.session)))
         return StopRecording(recorder, *failure);
-    recorder.file = std::fopen(recorder.path.c_str(), "ab");
+    recorder.file = OpenFile(recorder.path, "ab");
     if (recorder.file == nullptr)
         StopRecording(recorder, std::strerror(errno));
 }
@@ -85,7 +86,7 @@ std::string SessionScript(const std::vector<ScriptKey>& session)
 
 std::optional<KeyRecorder> OpenKeyRecorder(const std::string& path)
 {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::FILE* file = OpenFile(path, "wb");
     if (file == nullptr) {
         std::fprintf(stderr, "mandel48: MANDEL48_RECORD: cannot write %s: %s; not recording\n", ShownText(path).c_str(),
                      std::strerror(errno));

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -11,12 +10,6 @@
 #include "frontends/system/host_process.h"
 
 namespace {
-
-std::optional<std::string> HostVariable(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value != nullptr ? std::optional<std::string>{value} : std::nullopt;
-}
 
 int OnePerCore()
 {

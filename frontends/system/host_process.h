@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,10 @@ std::string Utf8OfPath(const std::filesystem::path& path);
 
 // The process's environment, one NAME=VALUE entry each, in UTF-8 (on Windows from its own wide form).
 std::vector<std::string> HostEnvironment();
+
+// One variable of the process's environment in UTF-8 (on Windows from its own wide form, once), or
+// nothing when it is not set.
+std::optional<std::string> HostVariable(const std::string& name);
 
 // std::fopen for a UTF-8 path.
 std::FILE* OpenFile(const std::string& path, const char* mode);

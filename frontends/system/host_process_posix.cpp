@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "frontends/system/host_process.h"
 #include "frontends/system/host_process_port.h"
@@ -31,4 +32,10 @@ std::vector<std::string> HostEnvironment()
     for (char** entry = environ; *entry != nullptr; ++entry)
         entries.emplace_back(*entry);
     return entries;
+}
+
+std::optional<std::string> HostVariable(const std::string& name)
+{
+    const char* value = std::getenv(name.c_str());
+    return value != nullptr ? std::optional<std::string>{value} : std::nullopt;
 }

@@ -46,6 +46,25 @@ std::vector<std::string> HostEnvironment()
     return entries;
 }
 
+// The C run-time's getenv gives the ANSI code page's bytes, which lose what it cannot show, and its
+// _wgetenv in a program with a narrow main builds its wide copy from those: ask the system.
+std::optional<std::string> HostVariable(const std::string& name)
+{
+    const std::wstring wideName = PathOfUtf8(name).wstring();
+    std::wstring value(64, L'\0');
+    for (;;) {
+        SetLastError(ERROR_SUCCESS);
+        const DWORD length = GetEnvironmentVariableW(wideName.c_str(), value.data(), static_cast<DWORD>(value.size()));
+        if (length == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND)
+            return std::nullopt;
+        if (length < value.size()) {
+            value.resize(length);
+            return Utf8OfPath(std::filesystem::path{value});
+        }
+        value.resize(length);  // the size it needs, its terminator included
+    }
+}
+
 std::FILE* OpenFile(const std::string& path, const char* mode)
 {
     const std::string modeText{mode};

@@ -144,6 +144,44 @@ TEST_F(DesktopViewerTest, TheMovieRecordingAtTheEndIsWritten)
     std::filesystem::remove_all(folder);
 }
 
+// The captures' folder is UTF-8 whatever the host's code page, and one that is not there is made (as
+// the headless runner's --shots is): a screenshot and a movie in folders named in Latin, Cyrillic and
+// CJK letters, none of them there before.
+class CapturesFolder : public DesktopViewerTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(CapturesFolder, IsMadeAndTakesItsNameAsUtf8)
+{
+    const std::string base = testing::TempDir() + "desktop_viewer_" + GetParam();
+    const std::string folder = base + "/" + GetParam() + "/" + GetParam();
+    const auto path = [](const std::string& utf8) {
+        return std::filesystem::path{std::u8string{utf8.begin(), utf8.end()}};
+    };
+    std::filesystem::remove_all(path(base));
+    viewer.captures.folder = folder;
+    const auto drawn = [](DesktopViewer& shown) {
+        return InGraphicsMode(shown.session.machine) && ProgramWaitsForKey(shown.session.machine);
+    };
+    port.steps = {
+        {&Always, [](DesktopViewer& shown) { TypeLine(shown, "1"); }},
+        {drawn, [](DesktopViewer& shown) { PressKey(shown, {.job = WindowKeyJob::Screenshot}, false); }},
+        {&Always, [](DesktopViewer& shown) { PressKey(shown, {.job = WindowKeyJob::Movie}, false); }},
+        {&Always, [](DesktopViewer& shown) { PressKey(shown, {.job = WindowKeyJob::Movie}, false); }},
+        {&Always,
+         [](DesktopViewer& shown) {
+             PressKey(shown, {.action = WindowKeyAction::Type, .key = PcKeyEntry(PcKey::Escape, {}).value()}, false);
+         }},
+    };
+    EXPECT_EQ(RunDesktopViewer(viewer), 0);
+    EXPECT_TRUE(std::filesystem::exists(path(folder + "/mandel48-0001.png")));
+    EXPECT_TRUE(std::filesystem::exists(path(folder + "/mandel48-0001.gif")));
+    std::filesystem::remove_all(path(base));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, CapturesFolder, testing::Values("Café", "Снимки", "画像"),
+                         [](const testing::TestParamInfo<const char*>& param) {
+                             return std::string{"Name"} + std::to_string(param.index);
+                         });
+
 // One key press, while the program runs or after its end.
 struct PressCase {
     const char* name;

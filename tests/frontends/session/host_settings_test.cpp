@@ -82,9 +82,16 @@ INSTANTIATE_TEST_SUITE_P(
         SettingCase{"MANDEL48_ASPECT", "wide", "is \"4:3\" or \"square\"; showing 4:3",
                     [](const HostSettings& got) { return got.shape.aspect.width == kMonitorShape.aspect.width; }},
         SettingCase{"MANDEL48_SHOTS", "shots", "", [](const HostSettings& got) { return got.shots == "shots"; }},
+        // Names beyond ASCII come as UTF-8 whatever the host's code page (Windows' ANSI one has none
+        // of these letters but the first's, and that in another byte).
+        SettingCase{"MANDEL48_SHOTS", "Café", "", [](const HostSettings& got) { return got.shots == "Café"; }},
+        SettingCase{"MANDEL48_SHOTS", "Снимки", "", [](const HostSettings& got) { return got.shots == "Снимки"; }},
+        SettingCase{"MANDEL48_SHOTS", "画像", "", [](const HostSettings& got) { return got.shots == "画像"; }},
         SettingCase{"MANDEL48_RECORD", "", "", [](const HostSettings& got) { return !got.record; }},
         SettingCase{"MANDEL48_RECORD", "keys.txt", "",
                     [](const HostSettings& got) { return got.record == "keys.txt"; }},
+        SettingCase{"MANDEL48_RECORD", "Кафе/鍵.txt", "",
+                    [](const HostSettings& got) { return got.record == "Кафе/鍵.txt"; }},
         SettingCase{"MANDEL48_RENDERER", "software", "", [](const HostSettings& got) { return got.softwareRenderer; }},
         SettingCase{"MANDEL48_RENDERER", "gl", "is \"auto\" or \"software\"; using auto",
                     [](const HostSettings& got) { return !got.softwareRenderer; }},

@@ -30,6 +30,45 @@ xdotool key Escape
 wait_viewer
 [ "$status" -eq 0 ] || fail "Escape: exit $status, expected 0: $(cat "$work/keys.err")"
 
+# Names beyond ASCII, as the settings and the Pictures folder give them: a screenshot into a
+# MANDEL48_SHOTS folder in Latin letters that is not there yet (made, as the runner's --shots is), a
+# movie into one in Cyrillic with the keys recorded into a file named in CJK, and with no
+# MANDEL48_SHOTS the Pictures folder redirected to such a folder.
+named_run() {  # run, folder the captures go to, settings as NAME=VALUE
+    local run=$1 folder=$2
+    shift 2
+    start_viewer "$run" "$@"
+    xdotool type --delay 30 100
+    xdotool key Return
+    local deadline=$((SECONDS + patience))
+    until [ -n "$(find "$folder" -name 'mandel48-*.png' 2>/dev/null)" ] || [ "$SECONDS" -ge "$deadline" ]; do
+        xdotool key Print
+        sleep 1
+    done
+    xdotool key F12
+    sleep 1
+    xdotool key F12
+    wait_for "$patience" test -n "$(find "$folder" -name 'mandel48-*.gif' 2>/dev/null)"
+    xdotool key Escape
+    wait_viewer
+    [ "$status" -eq 0 ] || fail "$run: exit $status, expected 0: $(cat "$work/$run.err")"
+    [ -n "$(find "$folder" -name 'mandel48-0001.png')" ] || fail "$run: no screenshot in $folder: $(cat "$work/$run.err")"
+    [ -n "$(find "$folder" -name 'mandel48-0001.gif')" ] || fail "$run: no movie in $folder: $(cat "$work/$run.err")"
+}
+named_run latin "$work/Café/new" MANDEL48_SHOTS="$work/Café/new"
+named_run cyrillic "$work/Снимки" MANDEL48_SHOTS="$work/Снимки" MANDEL48_RECORD="$work/鍵盤.keys"
+[ "$(cat "$work/鍵盤.keys" 2>/dev/null)" = $'100\n{Esc}' ] ||
+    fail "recording into a CJK name: $(cat "$work/鍵盤.keys" 2>&1)"
+# An empty MANDEL48_SHOTS would be the current folder: the Pictures folder needs the setting unset.
+pictures="$work/画像 Café"
+mkdir -p "$pictures"
+/usr/lib/wine/wine64 reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders' \
+    /v 'My Pictures' /t REG_EXPAND_SZ /d "Z:${pictures//\//\\}" /f >/dev/null 2>&1 ||
+    fail "could not redirect the Pictures folder"
+shots_unset=1
+named_run pictures "$pictures"
+shots_unset=
+
 # The visible ending: no coprocessor ("87" says so), the message over the screen, the code in the
 # title, and a key closes the window with the program's code.
 run_without_coprocessor

@@ -55,7 +55,10 @@ start_viewer() {  # name of the run, then settings as NAME=VALUE
     shift
     mkdir -p "$work/$run"
     # A background job of a script starts with SIGINT ignored; the viewer is to get it as from a terminal.
-    env --default-signal=INT MANDEL48_SHOTS="$work/$run" "$@" "$viewer" >"$work/$run.out" 2>"$work/$run.err" &
+    # shots_unset: no MANDEL48_SHOTS at all, for the viewer's own default.
+    local shots=(MANDEL48_SHOTS="$work/$run")
+    [ -z "${shots_unset:-}" ] || shots=(-u MANDEL48_SHOTS)
+    env --default-signal=INT "${shots[@]}" "$@" "$viewer" >"$work/$run.out" 2>"$work/$run.err" &
     viewer_pid=$!
     # Its own window: wait_viewer has waited for an ended viewer's to leave the server.
     window=$(timeout "$patience" xdotool search --sync --onlyvisible --name '^mandel48' | head -n 1)
