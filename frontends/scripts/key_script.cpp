@@ -290,7 +290,9 @@ std::optional<std::string> ScriptKeyText(const ScriptKey& key)
         text += '\n';
         return text;
     }
-    if (key.key.scanCode == 0 && key.key.character >= 32) {
+    // A character without its key (as Alt and the keypad's digits type it) is its glyph, which reads
+    // back as that character: below 32 too, where the PC's character set has pictures.
+    if (key.key.scanCode == 0 && key.key.character != 0) {
         if (key.key.character == '{' || key.key.character == '}')
             text += static_cast<char>(key.key.character);
         AppendUtf8(text, PcCharToUnicode(key.key.character));
