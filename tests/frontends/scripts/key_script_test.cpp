@@ -263,8 +263,8 @@ TEST(KeyScript, WrittenKeysReadBackTheSame)
     EXPECT_EQ(ScriptKeyText({{'1', 0}}), "1");
     EXPECT_EQ(ScriptKeyText({kEnter}), "\n");
     EXPECT_EQ(ScriptKeyText({{0, 119}, false, ScriptTiming::AfterBlocks, 12}), "{after 12}{Ctrl-Home}");
-    EXPECT_EQ(ScriptKeyText({{21, 0}}), "\u00a7");  // a character without its key: its glyph, §
-    EXPECT_EQ(ScriptKeyText({{0, 0}}), std::nullopt);   // no character and no key
+    EXPECT_EQ(ScriptKeyText({{21, 0}}), "\u00a7");     // a character without its key: its glyph, §
+    EXPECT_EQ(ScriptKeyText({{0, 0}}), std::nullopt);  // no character and no key
 }
 
 }  // namespace
