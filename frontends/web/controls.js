@@ -48,12 +48,18 @@ function choosePace() {
 }
 
 // One thread per core the browser reports, or ?threads=N.
-// A count that is not a whole number is refused on the status line, not read as some other count.
+// A count that is not a whole number is refused on the status line, not read as some other count; one
+// past what this build counts with is said to be cut to that.
 function threadsWanted() {
   const asked = new URLSearchParams(location.search).get('threads');
   const cores = navigator.hardwareConcurrency || 1;
   if (asked === null) return cores;
-  if (/^[1-9][0-9]{0,3}$/.test(asked)) return Number(asked);
+  const most = state.shared.mostThreads;
+  if (/^[1-9][0-9]*$/.test(asked)) {
+    if (Number(asked) <= most) return Number(asked);
+    say(`?threads=${asked} is more than the ${most} threads this page counts with; counting with ${most}.`);
+    return most;
+  }
   say(`?threads=${asked} is not a whole number of threads from 1 up; counting with ${cores}.`);
   return cores;
 }

@@ -274,7 +274,8 @@ EMSCRIPTEN_KEEPALIVE const char* web_constants()
         size("cursorRows", kCursorFirstRow, kCursorLastRow) + ",\"paces\":" + paces + "," +
         text("paceForms", PaceForms()) + ",\"shotScales\":" + shotScales + "," +
         text("movieExtension", kMovieExtension) + "," + text("movieType", kMovieFormats[0].mediaType) + "," +
-        text("fullScreenKey", WindowKeyName(WindowKeyJob::FullScreen)) + "}";
+        text("fullScreenKey", WindowKeyName(WindowKeyJob::FullScreen)) + "," +
+        number("mostThreads", MostPageThreads()) + "}";
     return page.constants.c_str();
 }
 

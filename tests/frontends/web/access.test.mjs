@@ -166,6 +166,13 @@ describe('audit and hint', () => {
     }
   });
 
+  test('?threads=9999 is cut to the most this build counts with, and said so', async () => {
+    await withPage(`${servers.threads.url}?threads=9999`, async (page) => {
+      await settle(page);
+      assert.match(await statusText(page), /^\?threads=9999 is more than the 256 threads this page counts with; counting with 256\./);
+    });
+  });
+
   for (const asked of ['1.5', '1e3', 'abc', '0']) {
     test(`?threads=${asked} is refused on the status line`, async () => {
       await withPage(`${servers.threads.url}?threads=${asked}`, async (page) => {
