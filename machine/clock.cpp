@@ -1,7 +1,7 @@
-// The machine's clock and its pace. The clock is advanced by the program's thread alone; the pace
-// may be changed by a front-end at any moment, so its costs are atomics read one by one (a change
-// lands between two items of work). Keeping to the wall clock is a timed wait under the clock's own
-// lock, which a pace change or Ctrl-Break cuts short.
+// The machine's clock and its pace. The clock is advanced by the program's thread alone; the pace is
+// set there too (a front-end's change waits in the keyboard for the program's next keyboard service),
+// and its costs are atomics, which a front-end may read at any moment. Keeping to the wall clock is a timed wait under
+// the clock's own lock, which a pace change or Ctrl-Break cuts short.
 
 #include "machine/clock.h"
 
@@ -133,7 +133,7 @@ void KeepPace(Machine& machine)
         return;
     ClockState& clock = Clock(machine);
     std::unique_lock guard{clock.lock};
-    if (!clock.programWaits)
+    if (!clock.programWaits || PaceChangeWaits(machine))
         return;
     const WallClock::time_point due = Due(clock);
     if (due <= WallClock::now())
@@ -144,7 +144,7 @@ void KeepPace(Machine& machine)
 
 std::chrono::nanoseconds WallTimeUntilClock(Machine& machine)
 {
-    if (!KeepsToWallClock(machine))
+    if (!KeepsToWallClock(machine) || PaceChangeWaits(machine))
         return {};
     ClockState& clock = Clock(machine);
     std::lock_guard guard{clock.lock};
@@ -156,16 +156,6 @@ void AlignClockWithWall(Machine& machine)
     ClockState& clock = Clock(machine);
     std::lock_guard guard{clock.lock};
     Agree(clock);
-}
-
-int64_t ClockPicosecondsAtWall(const Machine& machine)
-{
-    ClockState& clock = Clock(machine);
-    if (!KeepsToWallClock(machine))
-        return clock.now.load(std::memory_order_acquire);
-    std::lock_guard guard{clock.lock};
-    return SaturatedSum(clock.clockAtAgreement,
-                        std::chrono::duration_cast<Picoseconds>(WallClock::now() - clock.wallAtAgreement).count());
 }
 
 void WakePacedProgram(Machine& machine) { Wake(Clock(machine)); }

@@ -29,5 +29,8 @@ struct ClockState {
     int64_t clockAtAgreement = 0;
 };
 
-// Ends a KeepPace wait at once (Ctrl-Break: the program is to end).
+// Ends a KeepPace wait at once (Ctrl-Break: the program is to end; a pace change: it lands at the next
+// key poll).
 void WakePacedProgram(Machine& machine);
+// A front-end's pace change waits to land: the program keeps to no wall clock until it has.
+bool PaceChangeWaits(const Machine& machine);

@@ -193,6 +193,9 @@ struct KeyArrival {
     bool programWaited = false;   // the program was waiting for a key
     int keysAhead = 0;            // keys waiting before this one
     uint32_t testsSinceRead = 0;  // the program's tests for a waiting key since it last took one
+    // The machine's time the key came at, later than every test the program made before it: the
+    // program's first keyboard service at or after this time is the one that meets it.
+    int64_t clockPicoseconds = 0;
 };
 KeyArrival TypeKey(Machine& machine, KeyEntry key);
 bool TypeAheadEmpty(Machine& machine);
@@ -203,7 +206,11 @@ void WaitUntilProgramWaitsForKey(Machine& machine);  // or until the program has
 // The machine's clock: the program's work advances it by the pace's costs. It starts at 0 and stands
 // still while the program waits for a key. A front-end that shows the program as it goes keeps it to
 // the wall clock: the program then waits (KeepPace) until the wall clock has caught up with it.
-void SetPace(Machine& machine, const PaceCosts& costs);  // at any moment, from any thread
+void SetPace(Machine& machine, const PaceCosts& costs);  // at once: before the program runs, or on its thread
+// A pace chosen while the program runs, from any thread: it lands at the program's next keyboard
+// service once it has taken the keys waiting now, where a key typed then would be met, so that a
+// recording can say where (as TypeKey does).
+KeyArrival ChangePace(Machine& machine, const PaceCosts& costs);
 PaceCosts CurrentPace(const Machine& machine);
 bool IsPaced(const Machine& machine);  // not the fast pace: one load, for the drawing's every block
 int64_t ClockPicoseconds(const Machine& machine);
@@ -227,8 +234,6 @@ void KeepPace(Machine& machine);
 std::chrono::nanoseconds WallTimeUntilClock(Machine& machine);
 // The wall clock and the machine's clock agree from now on (the program has waited for a key).
 void AlignClockWithWall(Machine& machine);
-// The machine's time that the wall clock stands at now, for a front-end writing down when a key came.
-int64_t ClockPicosecondsAtWall(const Machine& machine);
 
 // The pace models (docs/PACE.md): period machines in processor cycles per item.
 struct PacePreset {

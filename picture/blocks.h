@@ -118,26 +118,22 @@ struct NoClock {
 // The program's renderers charge the machine's clock for their work in the order they do it: a
 // block's key poll, its two counts, then its stores. Keeping to the wall clock comes before the poll
 // (a key typed meanwhile stops the picture at this block) and before the block is drawn (it appears
-// when the clock reaches it). The costs are read once per block, so a pace change lands at the next;
-// at the fast pace a block costs one look at whether there is a pace.
+// when the clock reaches it). The costs are read once per block, after its key poll, where a
+// front-end's pace change lands; at the fast pace a block costs one look at whether there is a pace.
 // Its samples are the iterations, which give the colour.
 struct MachineClock {
     Machine& machine;
     bool paced = false;
     PaceCosts costs{};
     static int16_t Colour(int32_t iterations) { return ColourOfIterations(iterations); }
-    void Polling()
+    void Polling() { KeepPace(machine); }
+    void Polled()
     {
         paced = IsPaced(machine);
         if (!paced)
             return;
         costs = CurrentPace(machine);
-        KeepPace(machine);
-    }
-    void Polled()
-    {
-        if (paced)
-            AdvanceClock(machine, costs.keyPoll);
+        AdvanceClock(machine, costs.keyPoll);
     }
     void Counted(int32_t first, int32_t second)
     {

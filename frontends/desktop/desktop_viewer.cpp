@@ -80,7 +80,7 @@ void DoWindowKeyJob(DesktopViewer& viewer, WindowKeyJob job)
         viewer.port.toggleFullscreen(viewer.port.context);
         break;
     case WindowKeyJob::NextPace:
-        ChoosePace(viewer.session, NextPaceName(viewer.session.paceName), kPaceKey);
+        ChangePaceInSession(viewer.session, NextPaceName(viewer.session.paceName), kPaceKey);
         break;
     }
 }

@@ -7,7 +7,6 @@
 #include "frontends/pc/shown_text.h"
 #include "frontends/system/host_process.h"
 #include "frontends/system/whole_file.h"
-#include <limits>
 
 namespace {
 
@@ -53,7 +52,7 @@ ScriptKey RecordedKey(KeyEntry key, bool ctrlBreak, KeyArrival arrival)
 }
 
 SessionChange AddToSession(std::vector<ScriptKey>& session, KeyEntry key, bool ctrlBreak, KeyArrival arrival,
-                           std::optional<int64_t> clockAt)
+                           bool timed)
 {
     if (ctrlBreak && arrival.keysAhead > 0) {
         size_t waiting = std::min(static_cast<size_t>(arrival.keysAhead), session.size());
@@ -65,15 +64,27 @@ SessionChange AddToSession(std::vector<ScriptKey>& session, KeyEntry key, bool c
     if (!arrival.queued)
         return SessionChange::None;
     ScriptKey recorded = RecordedKey(key, ctrlBreak, arrival);
-    if (clockAt && arrival.keysAhead == 0 && !arrival.programWaited && arrival.testsSinceRead > 0) {
-        // Whole milliseconds, rounded down: the key comes at the first block the program reaches then.
-        const auto milliseconds = static_cast<uint32_t>(
-            std::min<int64_t>(*clockAt / kPicosecondsPerMillisecond, std::numeric_limits<uint32_t>::max()));
-        session.push_back(ClockEntryAt(milliseconds));
+    if (timed && arrival.keysAhead == 0 && !arrival.programWaited && arrival.testsSinceRead > 0) {
+        session.push_back(ClockEntryAt(arrival.clockPicoseconds));
         recorded.timing = ScriptTiming::WhenWaited;
     }
     session.push_back(recorded);
     return SessionChange::Appended;
+}
+
+void AddPaceToSession(std::vector<ScriptKey>& session, std::string_view paceName, KeyArrival arrival, bool timed)
+{
+    auto entry = PaceEntry(paceName);
+    if (!entry)
+        return;
+    const ScriptKey recorded = RecordedKey({}, false, arrival);
+    if (timed && arrival.keysAhead == 0 && !arrival.programWaited && arrival.testsSinceRead > 0) {
+        session.push_back(ClockEntryAt(arrival.clockPicoseconds));
+    } else {
+        entry->timing = recorded.timing;
+        entry->afterBlocks = recorded.afterBlocks;
+    }
+    session.push_back(*entry);
 }
 
 std::string SessionScript(const std::vector<ScriptKey>& session)
@@ -95,22 +106,40 @@ std::optional<KeyRecorder> OpenKeyRecorder(const std::string& path)
     return KeyRecorder{path, file, {}};
 }
 
-bool RecordKey(KeyRecorder& recorder, KeyEntry key, bool ctrlBreak, KeyArrival arrival, std::optional<int64_t> clockAt)
+namespace {
+
+void WriteFrom(KeyRecorder& recorder, size_t before)
+{
+    Write(recorder, SessionScript({recorder.session.begin() + static_cast<ptrdiff_t>(before), recorder.session.end()}));
+}
+
+}  // namespace
+
+bool RecordKey(KeyRecorder& recorder, KeyEntry key, bool ctrlBreak, KeyArrival arrival, bool timed)
 {
     if (recorder.file == nullptr)
         return false;
     const size_t before = recorder.session.size();
-    switch (AddToSession(recorder.session, key, ctrlBreak, arrival, clockAt)) {
+    switch (AddToSession(recorder.session, key, ctrlBreak, arrival, timed)) {
     case SessionChange::None:
         break;
     case SessionChange::Appended:
-        Write(recorder,
-              SessionScript({recorder.session.begin() + static_cast<ptrdiff_t>(before), recorder.session.end()}));
+        WriteFrom(recorder, before);
         break;
     case SessionChange::Replaced:
         Rewrite(recorder);
         break;
     }
+    return recorder.file == nullptr;
+}
+
+bool RecordPace(KeyRecorder& recorder, std::string_view paceName, KeyArrival arrival, bool timed)
+{
+    if (recorder.file == nullptr)
+        return false;
+    const size_t before = recorder.session.size();
+    AddPaceToSession(recorder.session, paceName, arrival, timed);
+    WriteFrom(recorder, before);
     return recorder.file == nullptr;
 }
 

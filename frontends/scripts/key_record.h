@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frontends/scripts/key_script.h"
@@ -17,6 +18,8 @@
 // block. One behind keys still waiting is {after 0}: the program meets it at its first test after
 // taking those, or when it next waits.
 ScriptKey RecordedKey(KeyEntry key, bool ctrlBreak, KeyArrival arrival);
+// A pace change is written as a key would be at that moment ({pace P}, after {after N} or {at T} while
+// the program works): it lands where a key typed then would be met.
 
 enum class SessionChange : uint8_t { None, Appended, Replaced };
 
@@ -24,10 +27,13 @@ enum class SessionChange : uint8_t { None, Appended, Replaced };
 // program: None. Ctrl-Break acts at once, not in its turn: the program ends at its next read, and the
 // keys still waiting are lost with the first of them. A replay delivers keys one at a time, so the
 // break takes the place of those keys, even when the full buffer dropped its entry: Replaced. On a
-// clock kept to the wall clock (clockAt: the machine's time the wall clock stands at), a key that
-// came while the program drew comes after {at T} instead of {after N} (its replay needs the same pace).
+// clock kept to the wall clock (timed), a key that came while the program drew comes after {at T},
+// T the machine's time it came at (the arrival's, to the picosecond), instead of {after N}; its replay
+// keeps the same paces.
 SessionChange AddToSession(std::vector<ScriptKey>& session, KeyEntry key, bool ctrlBreak, KeyArrival arrival,
-                           std::optional<int64_t> clockAt = {});
+                           bool timed = false);
+// A pace change (paceName: fast or a preset's) at the arrival ChangePace gave.
+void AddPaceToSession(std::vector<ScriptKey>& session, std::string_view paceName, KeyArrival arrival, bool timed);
 
 std::string SessionScript(const std::vector<ScriptKey>& session);
 
@@ -44,8 +50,8 @@ std::optional<KeyRecorder> OpenKeyRecorder(const std::string& path);
 // Written at once, so that the script is whole however the viewer ends. A write that fails (a full
 // disk) stops the recording, with one line on standard error, and the file keeps the keys written
 // before; true for the key that stopped it, so that the window can say so too.
-bool RecordKey(KeyRecorder& recorder, KeyEntry key, bool ctrlBreak, KeyArrival arrival,
-               std::optional<int64_t> clockAt = {});
+bool RecordKey(KeyRecorder& recorder, KeyEntry key, bool ctrlBreak, KeyArrival arrival, bool timed = false);
+bool RecordPace(KeyRecorder& recorder, std::string_view paceName, KeyArrival arrival, bool timed);
 
 // Closes the file and, unless recording stopped, writes the session whole in its final form.
 void CloseKeyRecorder(KeyRecorder& recorder);

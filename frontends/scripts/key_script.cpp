@@ -71,19 +71,58 @@ std::optional<std::string> NameOfCode(KeyEntry code)
 
 constexpr std::string_view kAfter = "after";
 constexpr std::string_view kAt = "at";
+constexpr std::string_view kPace = "pace";
 
 bool NamesAPause(std::string_view name) { return name == kAfter || name.starts_with("after "); }
 bool NamesATime(std::string_view name) { return name == kAt || name.starts_with("at "); }
+bool NamesAPace(std::string_view name) { return name == kPace || name.starts_with("pace "); }
 
-// The T of {at T}: whole milliseconds, digits only.
-std::optional<uint32_t> AtTime(std::string_view name)
+constexpr int kFractionDigits = 9;  // picoseconds in a millisecond's decimals
+
+// Digits only, the whole of text, as a number.
+std::optional<int64_t> Digits(std::string_view text)
 {
-    std::string_view digits = name.substr(std::min(name.size(), kAt.size() + 1));
-    uint32_t milliseconds = 0;
-    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), milliseconds);
-    if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size())
+    int64_t value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || text.front() == '-' || error != std::errc{} || end != text.data() + text.size())
         return std::nullopt;
-    return milliseconds;
+    return value;
+}
+
+// The T of {at T}, in picoseconds: milliseconds, digits with up to nine decimals after a point, no
+// later than the clock's latest time.
+std::optional<int64_t> AtTime(std::string_view name)
+{
+    const std::string_view number = name.substr(std::min(name.size(), kAt.size() + 1));
+    const size_t point = number.find('.');
+    const auto whole = Digits(number.substr(0, point));
+    if (!whole || *whole > kLatestClockPicoseconds / kPicosecondsPerMillisecond)
+        return std::nullopt;
+    int64_t fraction = 0;
+    if (point != std::string_view::npos) {
+        std::string decimals{number.substr(point + 1)};
+        if (decimals.empty() || decimals.size() > kFractionDigits)
+            return std::nullopt;
+        decimals.resize(kFractionDigits, '0');
+        const auto parsed = Digits(decimals);
+        if (!parsed)
+            return std::nullopt;
+        fraction = *parsed;
+    }
+    if (fraction > kLatestClockPicoseconds - *whole * kPicosecondsPerMillisecond)
+        return std::nullopt;
+    return *whole * kPicosecondsPerMillisecond + fraction;
+}
+
+std::string LatestClockText() { return MillisecondsText(kLatestClockPicoseconds); }
+
+// What {pace P} may name: fast, then each preset.
+std::string PaceEntryNames()
+{
+    std::string names{kFastPace};
+    for (const PacePreset& preset : kPacePresets)
+        names += ", " + std::string{preset.name};
+    return names;
 }
 
 // The N of {after N}: digits only, no sign, in the range a block count has.
@@ -192,12 +231,18 @@ private:
             afterPosition = namePosition;
             return;
         }
+        if (NamesAPace(name)) {
+            auto pace = PaceEntry(name.substr(std::min(name.size(), kPace.size() + 1)));
+            if (!pace)
+                return Fail(namePosition, "{pace P} names one of " + PaceEntryNames());
+            return Add(*pace);
+        }
         if (NamesATime(name)) {
             auto time = AtTime(name);
             if (!time) {
                 return Fail(namePosition,
-                            "{at T} needs whole milliseconds from 0 to " +
-                                std::to_string(std::numeric_limits<uint32_t>::max()));
+                            "{at T} needs milliseconds from 0 to " + LatestClockText() + ", with up to " +
+                                std::to_string(kFractionDigits) + " decimals");
             }
             if (pendingAfter || pendingAt)
                 return Fail(namePosition, "two of {after N} and {at T} for one key");
@@ -272,15 +317,30 @@ ParsedScript ParseKeyScript(std::string_view script)
     return parser.Run();
 }
 
+std::optional<ScriptKey> PaceEntry(std::string_view name)
+{
+    if (name == kFastPace)
+        return ScriptKey{.pace = &kFastPace};
+    if (const PacePreset* preset = PacePresetNamed(name))
+        return ScriptKey{.pace = &preset->name};
+    return std::nullopt;
+}
+
 std::optional<std::string> ScriptKeyText(const ScriptKey& key)
 {
     if (IsClockEntry(key))
-        return "{at " + std::to_string(key.atMilliseconds) + "}";
+        return "{at " + MillisecondsText(key.atPicoseconds) + "}";
     std::string text;
     if (key.timing == ScriptTiming::AfterBlocks) {
         text += "{after ";
         text += std::to_string(key.afterBlocks);
         text += '}';
+    }
+    if (IsPaceEntry(key)) {
+        text += "{pace ";
+        text += *key.pace;
+        text += '}';
+        return text;
     }
     if (key.ctrlBreak) {
         text += "{Ctrl-Break}";
@@ -304,5 +364,17 @@ std::optional<std::string> ScriptKeyText(const ScriptKey& key)
     text += '{';
     text += *name;
     text += '}';
+    return text;
+}
+
+std::string MillisecondsText(int64_t picoseconds)
+{
+    std::string text = std::to_string(picoseconds / kPicosecondsPerMillisecond);
+    std::string fraction = std::to_string(picoseconds % kPicosecondsPerMillisecond);
+    fraction.insert(0, kFractionDigits - fraction.size(), '0');
+    while (!fraction.empty() && fraction.back() == '0')
+        fraction.pop_back();
+    if (!fraction.empty())
+        text += "." + fraction;
     return text;
 }

@@ -21,14 +21,16 @@ void NoteNextKey(ScriptedKeyboard& script)
         script.nextKeyPoll = uint64_t{key.afterBlocks} + 1;
 }
 
-// The key after its clock entry, if it has one.
+// The entry after its clock entry, if it has one: a key typed, or the pace changed.
 void DeliverNextKey(ScriptedKeyboard& script)
 {
     if (IsClockEntry(script.keys[script.nextKey]))
         ++script.nextKey;
     const ScriptKey& key = script.keys[script.nextKey++];
     NoteNextKey(script);
-    if (key.ctrlBreak)
+    if (IsPaceEntry(key))
+        SetPace(script.machine, PaceNamed(*key.pace).value_or(PaceCosts{}));
+    else if (key.ctrlBreak)
         PressCtrlBreak(script.machine);
     else
         TypeKey(script.machine, key.key);
@@ -61,7 +63,8 @@ int16_t PassOfBlock(uint64_t block)
     if (moment == PictureMoment::PassDrawn && script.onPass)
         script.onPass(script.machine);
     DeliverKeysDue(script);
-    if (script.watch.pollsSinceRead == script.nextKeyPoll && TypeAheadEmpty(script.machine))
+    // A pace entry types nothing: the entry after it may be due at the same poll.
+    while (script.watch.pollsSinceRead == script.nextKeyPoll && TypeAheadEmpty(script.machine))
         DeliverNextKey(script);
 }
 
@@ -101,7 +104,8 @@ void RecordPicture(ScriptedKeyboard& script)
             script.onPicture(script.machine);
     }
     DeliverKeysDue(script);
-    if (TypeAheadEmpty(script.machine)) {
+    // Until a key is typed: a pace entry types none.
+    while (TypeAheadEmpty(script.machine)) {
         if (script.nextKey == script.keys.size())
             throw ScriptUsedUp{};
         // The program waits for the key: the clock stands still, or moves on to the key's time.
@@ -121,21 +125,6 @@ void BeforeKeyboardCall(void* context, KeyboardCall call)
         OnKeyPoll(script, moment);
     else
         OnProgramWaits(script, moment, call);
-}
-
-// Milliseconds of the machine's clock as a timeline writes them: whole ones without a point, else as
-// few decimals as the value needs (down to the picosecond).
-std::string MillisecondsText(int64_t picoseconds)
-{
-    constexpr int kFractionDigits = 9;
-    std::string text = std::to_string(picoseconds / kPicosecondsPerMillisecond);
-    std::string fraction = std::to_string(picoseconds % kPicosecondsPerMillisecond);
-    fraction.insert(0, kFractionDigits - fraction.size(), '0');
-    while (!fraction.empty() && fraction.back() == '0')
-        fraction.pop_back();
-    if (!fraction.empty())
-        text += "." + fraction;
-    return text;
 }
 
 }  // namespace

@@ -20,15 +20,18 @@ constexpr uint64_t kStillLookMs = 100;
 // against a process left behind.
 constexpr uint64_t kBreakGraceMs = 5000;
 
+void SayRecordingStopped(const HostSession& session)
+{
+    session.port.setTitle(session.port.context, "mandel48: key recording stopped");
+}
+
 KeyArrival Recorded(HostSession& session, KeyEntry key, bool ctrlBreak, KeyArrival arrival)
 {
     if (!arrival.queued)
         session.port.beep(session.port.context);
     // On a clock kept to the wall clock, a key typed during a picture is written at its time.
-    const std::optional<int64_t> clockAt =
-        KeepsToWallClock(session.machine) ? std::optional{ClockPicosecondsAtWall(session.machine)} : std::nullopt;
-    if (session.recorder && RecordKey(*session.recorder, key, ctrlBreak, arrival, clockAt))
-        session.port.setTitle(session.port.context, "mandel48: key recording stopped");
+    if (session.recorder && RecordKey(*session.recorder, key, ctrlBreak, arrival, KeepsToWallClock(session.machine)))
+        SayRecordingStopped(session);
     return arrival;
 }
 
@@ -60,6 +63,17 @@ void ChoosePace(HostSession& session, const std::string& name, std::string_view 
 {
     session.paceName = name;
     SetPace(session.machine, PaceNamed(name).value_or(PaceCosts{}));
+    if (session.port.setTitle)
+        session.port.setTitle(session.port.context, PaceTitle(name, key));
+}
+
+void ChangePaceInSession(HostSession& session, const std::string& name, std::string_view key)
+{
+    session.paceName = name;
+    const bool timed = KeepsToWallClock(session.machine);  // by the pace it changes from
+    const KeyArrival arrival = ChangePace(session.machine, PaceNamed(name).value_or(PaceCosts{}));
+    if (session.recorder && !ProgramHasEnded(session.machine) && RecordPace(*session.recorder, name, arrival, timed))
+        SayRecordingStopped(session);
     if (session.port.setTitle)
         session.port.setTitle(session.port.context, PaceTitle(name, key));
 }

@@ -61,9 +61,12 @@ struct HostSession {
 KeyArrival HandOverKey(HostSession& session, KeyEntry key);
 KeyArrival HandOverCtrlBreak(HostSession& session);
 
-// The pace from the program's next block on ("fast", a preset's name or iterations per second; any
-// other name is fast); the title says which it is and names the port's key that steps it.
+// The pace the program starts at ("fast", a preset's name or iterations per second; any other name is
+// fast); the title says which it is and names the port's key that steps it.
 void ChoosePace(HostSession& session, const std::string& name, std::string_view key);
+// The pace from the program's next keyboard service on (a block's key poll while it draws), as a
+// recorded session writes it down.
+void ChangePaceInSession(HostSession& session, const std::string& name, std::string_view key);
 
 // Beeps once when the program has written bell characters since the last call.
 void SoundTheProgramsBells(HostSession& session);

@@ -21,6 +21,8 @@ LinkScript ReadLinkScript(std::string_view script)
     if (std::any_of(parsed.keys.begin(), parsed.keys.end(),
                     [](const ScriptKey& key) { return key.timing == ScriptTiming::AfterBlocks; }))
         return Refused("{after N} is for the headless runner only");
+    if (std::any_of(parsed.keys.begin(), parsed.keys.end(), IsPaceEntry))
+        return Refused("{pace P} is for the headless runner only");
     std::erase_if(parsed.keys, IsClockEntry);
     return {std::move(parsed.keys), {}};
 }

@@ -300,8 +300,9 @@ EMSCRIPTEN_KEEPALIVE void web_type_mapped() { Type(ScriptKey{page.mapped.key}); 
 // Where the page writes a pace's name (UTF-8, ending in a zero byte) for web_set_pace.
 EMSCRIPTEN_KEEPALIVE char* web_pace_name() { return page.paceName.data(); }
 
-// The pace in web_pace_name from the program's next block on, and for every run after: "fast", a
-// preset's name or iterations per second. 0, and no change, for any other name.
+// The pace in web_pace_name from the program's next keyboard service on (a block's key poll while it
+// draws), and for every run after: "fast", a preset's name or iterations per second. 0, and no change,
+// for any other name.
 EMSCRIPTEN_KEEPALIVE int web_set_pace()
 {
     const auto pace = PaceNamed(page.paceName.data());
@@ -309,7 +310,7 @@ EMSCRIPTEN_KEEPALIVE int web_set_pace()
         return 0;
     page.pace = *pace;
     if (page.machine)
-        SetPace(*page.machine, page.pace);
+        ChangePace(*page.machine, page.pace);
     return 1;
 }
 

@@ -7,7 +7,7 @@
 namespace {
 
 // A run that never waits reaches the clock's latest time in seconds (one iteration a second, the
-// first view at limit 32767): the clock stops there, and the wall clock's reading of it too.
+// first view at limit 32767): the clock stops there, and a key's stamp too.
 TEST(PaceModel, ClockStopsAtItsLatestTimeRatherThanWrap)
 {
     Machine machine;
@@ -18,7 +18,8 @@ TEST(PaceModel, ClockStopsAtItsLatestTimeRatherThanWrap)
     AdvanceClock(machine, kLatestClockPicoseconds);
     EXPECT_EQ(ClockPicoseconds(machine), kLatestClockPicoseconds);
     KeepToWallClock(machine, true);
-    EXPECT_EQ(ClockPicosecondsAtWall(machine), kLatestClockPicoseconds);
+    TestForKey(machine);
+    EXPECT_EQ(TypeKey(machine, {'a', 0}).clockPicoseconds, kLatestClockPicoseconds);
     EXPECT_EQ(kLatestClockDays, 106);
 }
 

@@ -236,6 +236,7 @@ TEST_F(DesktopViewerTest, F11StepsThePaceOncePerPress)
     PressKey(viewer, {.job = WindowKeyJob::NextPace}, false);
     PressKey(viewer, {.job = WindowKeyJob::NextPace}, true);
     EXPECT_EQ(viewer.session.paceName, NextPaceName("fast"));
+    TestForKey(*machine);  // the change lands at the program's next keyboard service
     EXPECT_EQ(CurrentPace(*machine), PaceNamed(NextPaceName("fast")).value());
 }
 

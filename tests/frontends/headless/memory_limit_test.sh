@@ -14,7 +14,7 @@ if grep -q __asan_init "$headless"; then
     exit 77
 fi
 
-# The largest keys file takes about 200 MB once parsed (12 bytes a key); 150 MB is enough for the
+# The largest keys file takes about 400 MB once parsed (24 bytes a key); 150 MB is enough for the
 # program, not for that.
 head -c $((16 * 1024 * 1024 - 1)) /dev/zero | tr '\0' 8 >"$work/keys"
 (ulimit -v 150000 && MANDEL48_THREADS=1 exec "$headless" --keys-file "$work/keys") >/dev/null 2>"$work/err"

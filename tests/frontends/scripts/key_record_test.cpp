@@ -30,18 +30,43 @@ TEST(KeyRecord, TheProgramsStateGivesTheKeysPause)
         EXPECT_EQ(ScriptKeyText(RecordedKey({'+', 0}, c.ctrlBreak, c.arrival)), c.text) << c.name;
 }
 
-// On a clock kept to the wall clock a key that came while the program drew is written at its time;
-// one that came while it waited, or behind another key, as before.
+// On a clock kept to the wall clock a key that came while the program drew is written at the machine's
+// time it came at, to the picosecond; one that came while it waited, or behind another key, as before.
 TEST(KeyRecord, APacedDrawingGivesTheKeysTime)
 {
-    const int64_t at = 2'500'925'000'000;
+    const int64_t at = 2'500'925'000'001;
     std::vector<ScriptKey> session;
-    EXPECT_EQ(AddToSession(session, {'1', 0}, false, {true, true, 0, 0}, at), SessionChange::Appended);
-    EXPECT_EQ(AddToSession(session, {'+', 0}, false, {true, false, 0, 312}, at), SessionChange::Appended);
-    EXPECT_EQ(AddToSession(session, {'6', 0}, false, {true, false, 1, 312}, at), SessionChange::Appended);
-    EXPECT_EQ(SessionScript(session), "1{at 2500}+{after 0}6");
-    EXPECT_EQ(AddToSession(session, {}, true, {true, false, 2, 320}, at), SessionChange::Replaced);
-    EXPECT_EQ(SessionScript(session), "1{at 2500}{Ctrl-Break}");
+    EXPECT_EQ(AddToSession(session, {'1', 0}, false, {true, true, 0, 0, at}, true), SessionChange::Appended);
+    EXPECT_EQ(AddToSession(session, {'+', 0}, false, {true, false, 0, 312, at}, true), SessionChange::Appended);
+    EXPECT_EQ(AddToSession(session, {'6', 0}, false, {true, false, 1, 312, at}, true), SessionChange::Appended);
+    EXPECT_EQ(SessionScript(session), "1{at 2500.925000001}+{after 0}6");
+    EXPECT_EQ(AddToSession(session, {}, true, {true, false, 2, 320, at}, true), SessionChange::Replaced);
+    EXPECT_EQ(SessionScript(session), "1{at 2500.925000001}{Ctrl-Break}");
+}
+
+// A pace change is written as a key would be: it lands where a key typed then would be met.
+TEST(KeyRecord, APaceChangeIsWrittenAtItsMoment)
+{
+    const struct {
+        const char* name;
+        KeyArrival arrival;
+        bool timed;
+        std::string text;
+    } cases[] = {
+        {"waiting", {true, true, 0, 9, 7}, true, "{pace 486}"},
+        {"drawing at a pace", {true, false, 0, 312, 3'018'000'000'500}, true, "{at 3018.0000005}{pace 486}"},
+        {"drawing fast", {true, false, 0, 312, 0}, false, "{after 312}{pace 486}"},
+        {"behind another key", {true, false, 2, 312, 5'000'000'000}, true, "{after 0}{pace 486}"},
+        {"before the first test", {true, false, 0, 0, 5'000'000'000}, true, "{after 0}{pace 486}"},
+    };
+    for (const auto& c : cases) {
+        std::vector<ScriptKey> session;
+        AddPaceToSession(session, "486", c.arrival, c.timed);
+        EXPECT_EQ(SessionScript(session), c.text) << c.name;
+    }
+    std::vector<ScriptKey> session;
+    AddPaceToSession(session, "5000", {true, true, 0, 0, 0}, false);  // no script names it
+    EXPECT_TRUE(session.empty());
 }
 
 // Ctrl-Break ends the program at its next read, whatever is still waiting: in the session it takes

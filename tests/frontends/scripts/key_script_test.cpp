@@ -124,13 +124,15 @@ TEST(KeyScript, MistakesAreRefusedWithTheirPosition)
         {"{Meta-A}", 1},
         {"{F11}", 1},
         {"{at}x", 1},
-        {"{at 1.5}x", 1},
+        {"{at 1.}x", 1},
+        {"{at 1.0000000001}x", 1},
+        {"{pace 5000}x", 1},
         {"{at -1}x", 1},
         {"{at 5}{after 2}x", 7},
         {"{after 2}{at 5}x", 10},
         {"x{at 5}", 2},
         {"{at 1e3}x", 1},
-        {"{at 4294967296}x", 1},
+        {"{at 9223372037}x", 1},
     };
     for (const auto& [script, position] : cases) {
         ParsedScript parsed = ParseKeyScript(script);
@@ -207,6 +209,69 @@ TEST(KeyScript, AtTimesTheNextKeyOnTheMachinesClock)
     EXPECT_EQ(ParseKeyScript("{at 4294967295}x").keys.size(), 2u);
 }
 
+// {at T} holds the machine's time to the picosecond: up to nine decimals, up to the clock's latest
+// time, and written back in full.
+TEST(KeyScript, AtTakesMillisecondsToThePicosecond)
+{
+    const struct {
+        std::string_view text;
+        int64_t picoseconds;
+        std::string_view written;
+    } cases[] = {
+        {"0", 0, "0"},
+        {"0.000000001", 1, "0.000000001"},
+        {"12.5", 12'500'000'000, "12.5"},
+        {"12.500000000", 12'500'000'000, "12.5"},
+        {"3018.123456789", 3'018'123'456'789, "3018.123456789"},
+        {"9223372036.854775807", kLatestClockPicoseconds, "9223372036.854775807"},
+    };
+    for (const auto& [text, picoseconds, written] : cases) {
+        const ParsedScript parsed = ParseKeyScript("{at " + std::string{text} + "}x");
+        ASSERT_FALSE(parsed.error) << text << ": " << parsed.error->message;
+        EXPECT_EQ(ClockEntryPicoseconds(parsed.keys[0]), picoseconds) << text;
+        EXPECT_EQ(ScriptKeyText(parsed.keys[0]), "{at " + std::string{written} + "}") << text;
+    }
+    const std::string refused = "{at T} needs milliseconds from 0 to 9223372036.854775807, with up to 9 decimals";
+    for (std::string_view text : {"1.", ".5", "1.0000000001", "9223372036.854775808", "9223372037", "1.-5", "-1", "1e3",
+                                  "1.2.3", "+1", " 1", "1,5"}) {
+        const ParsedScript parsed = ParseKeyScript("{at " + std::string{text} + "}x");
+        ASSERT_TRUE(parsed.error) << text;
+        EXPECT_EQ(parsed.error->message, refused) << text;
+    }
+}
+
+// {pace P} changes the pace where a key would come: timed by {after N} or {at T} as a key is, typing
+// nothing, naming fast or a preset only.
+TEST(KeyScript, PaceEntriesNameFastOrAPreset)
+{
+    const ParsedScript parsed = ParseKeyScript("1{pace 486}{after 7}{pace fast}{at 2.5}{pace 286}x");
+    ASSERT_FALSE(parsed.error) << parsed.error->message;
+    ASSERT_EQ(parsed.keys.size(), 6u);
+    ASSERT_TRUE(IsPaceEntry(parsed.keys[1]));
+    EXPECT_EQ(*parsed.keys[1].pace, "486");
+    EXPECT_EQ(parsed.keys[1].timing, ScriptTiming::WhenWaited);
+    ASSERT_TRUE(IsPaceEntry(parsed.keys[2]));
+    EXPECT_EQ(*parsed.keys[2].pace, kFastPace);
+    EXPECT_EQ(parsed.keys[2].timing, ScriptTiming::AfterBlocks);
+    EXPECT_EQ(parsed.keys[2].afterBlocks, 7u);
+    EXPECT_TRUE(IsClockEntry(parsed.keys[3]));
+    EXPECT_EQ(*parsed.keys[4].pace, "286");
+    EXPECT_FALSE(IsPaceEntry(parsed.keys[5]));
+    std::string again;
+    for (const ScriptKey& key : parsed.keys)
+        again += ScriptKeyText(key).value_or("?");
+    EXPECT_EQ(again, "1{pace 486}{after 7}{pace fast}{at 2.5}{pace 286}x");
+    std::string names{kFastPace};
+    for (const PacePreset& preset : kPacePresets)
+        names += ", " + std::string{preset.name};
+    for (std::string_view text : {"{pace}", "{pace 5000}", "{pace 0386}", "{pace Fast}", "{pace  486}"}) {
+        const ParsedScript refused = ParseKeyScript(std::string{text} + "x");
+        ASSERT_TRUE(refused.error) << text;
+        EXPECT_EQ(refused.error->message, "{pace P} names one of " + names) << text;
+    }
+    EXPECT_FALSE(ParseKeyScript("{at 5}{pace 486}").error);  // a pace entry needs no key after it
+}
+
 // A long script's keys take the room they need and no more.
 TEST(KeyScript, KeysTakeNoMoreRoomThanTheyNeed)
 {
@@ -217,7 +282,8 @@ TEST(KeyScript, KeysTakeNoMoreRoomThanTheyNeed)
     ASSERT_FALSE(parsed.error);
     EXPECT_EQ(parsed.keys.size(), 100'000U);
     EXPECT_EQ(parsed.keys.capacity(), parsed.keys.size());
-    EXPECT_LE(sizeof(ScriptKey), 12U);
+    // A clock entry's picoseconds take 8 bytes and a pace entry's name a pointer into its table.
+    EXPECT_LE(sizeof(ScriptKey), 24U);
 }
 
 // What the viewer records reads back as the same keys: every code of the key table, characters and
@@ -236,8 +302,10 @@ TEST(KeyScript, WrittenKeysReadBackTheSame)
                                 {{0, 0}, true},
                                 {{'+', 0}, false, ScriptTiming::AfterBlocks, 7},
                                 {kEnter, false, ScriptTiming::AfterBlocks, 0},
-                                ClockEntryAt(2500),
-                                {{'x', 0}}};
+                                ClockEntryAt(2'500'000'000'123),
+                                {{'x', 0}},
+                                *PaceEntry("486"),
+                                *PaceEntry(kFastPace)};
     for (int index = 0; index < kPcKeyCount; ++index) {
         for (PcModifiers held : {kNoModifiers, kShift, kCtrl, kAlt}) {
             if (auto entry = PcKeyEntry(static_cast<PcKey>(index), held))
@@ -258,7 +326,8 @@ TEST(KeyScript, WrittenKeysReadBackTheSame)
         EXPECT_EQ(parsed.keys[i].ctrlBreak, keys[i].ctrlBreak) << i;
         EXPECT_EQ(parsed.keys[i].timing, keys[i].timing) << i;
         EXPECT_EQ(parsed.keys[i].afterBlocks, keys[i].afterBlocks) << i;
-        EXPECT_EQ(parsed.keys[i].atMilliseconds, keys[i].atMilliseconds) << i;
+        EXPECT_EQ(parsed.keys[i].atPicoseconds, keys[i].atPicoseconds) << i;
+        EXPECT_EQ(parsed.keys[i].pace, keys[i].pace) << i;
     }
     EXPECT_EQ(ScriptKeyText({{'1', 0}}), "1");
     EXPECT_EQ(ScriptKeyText({kEnter}), "\n");

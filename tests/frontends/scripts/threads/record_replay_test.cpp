@@ -22,7 +22,8 @@ namespace {
 struct Typing {
     KeyEntry key;
     bool ctrlBreak;
-    int pauseMicroseconds;  // before the key
+    int pauseMicroseconds;       // before the key
+    std::string_view pace = {};  // instead of a key: the pace changes, as the viewer's F11 does
 };
 
 std::string RecordLiveSession(Machine& machine, const std::vector<Typing>& typing)
@@ -32,10 +33,16 @@ std::string RecordLiveSession(Machine& machine, const std::vector<Typing>& typin
     for (size_t i = 0; i < typing.size(); ++i) {
         const Typing& step = typing[i];
         std::this_thread::sleep_for(std::chrono::microseconds(step.pauseMicroseconds));
+        if (!step.pace.empty()) {
+            const bool timed = KeepsToWallClock(machine);
+            AddPaceToSession(session, step.pace, ChangePace(machine, *PaceNamed(step.pace)), timed);
+            continue;
+        }
         // A key dropped by a full buffer is lost, as on a PC; the ending is pressed until it is taken.
         for (bool taken = false; !taken && !ProgramHasEnded(machine);) {
             KeyArrival arrival = step.ctrlBreak ? PressCtrlBreak(machine) : TypeKey(machine, step.key);
-            taken = AddToSession(session, step.key, step.ctrlBreak, arrival) != SessionChange::None ||
+            taken = AddToSession(session, step.key, step.ctrlBreak, arrival, KeepsToWallClock(machine)) !=
+                    SessionChange::None ||
                 i + 1 < typing.size();
             if (!taken)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -85,6 +92,45 @@ TEST(RecordReplay, ARecordedSessionReplaysToTheSameDisplay)
         EXPECT_EQ(status, ProgramExitCode(*live)) << ending.name << ": " << script;
         EXPECT_EQ(WindowBytes(*replayed), WindowBytes(*live)) << ending.name << ": " << script;
         EXPECT_EQ(GetVideoMode(*replayed), GetVideoMode(*live)) << script;
+    }
+}
+
+// The same on a clock kept to the wall clock, the pace changed now and then between fast and the 486's
+// (pictures take minutes there, so keys stop them after a few blocks): each key that stops a picture
+// is written at the machine's time it came at, each change where it landed, and the replay stops every
+// picture at the same block.
+TEST(RecordReplay, APacedSessionWithPaceChangesReplaysToTheSameDisplay)
+{
+    std::mt19937 random{20270103};
+    std::uniform_int_distribution<int> within{0, 3000};
+    std::bernoulli_distribution changePace{0.3};
+    std::string_view paces[] = {"486", kFastPace, "286", "386"};
+    for (int round = 0; round < 4; ++round) {
+        std::vector<Typing> typing;
+        for (char character : std::string{"1000\r"})
+            typing.push_back(
+                {{static_cast<uint8_t>(character), character == '\r' ? kEnter.scanCode : uint8_t{0}}, false, 0});
+        size_t nextPace = static_cast<size_t>(round);
+        typing.push_back({{}, false, within(random), paces[nextPace++ % std::size(paces)]});
+        for (char character : std::string{"6x4+8-26+"}) {
+            if (changePace(random))
+                typing.push_back({{}, false, within(random), paces[nextPace++ % std::size(paces)]});
+            typing.push_back({{static_cast<uint8_t>(character), 0}, false, within(random)});
+        }
+        typing.push_back({{}, false, within(random), "486"});
+        typing.push_back({kEscape, false, within(random)});
+
+        auto live = std::make_unique<Machine>();
+        KeepToWallClock(*live, true);
+        std::string script = RecordLiveSession(*live, typing);
+        ASSERT_TRUE(ProgramHasEnded(*live));
+        ParsedScript parsed = ParseKeyScript(script);
+        ASSERT_FALSE(parsed.error) << script;
+        auto replayed = std::make_unique<Machine>();
+        int status = RunScripted(*replayed, parsed.keys, {.threads = 2}, {});
+        EXPECT_EQ(status, ProgramExitCode(*live)) << script;
+        EXPECT_EQ(WindowBytes(*replayed), WindowBytes(*live)) << script;
+        EXPECT_EQ(ClockPicoseconds(*replayed), ClockPicoseconds(*live)) << script;
     }
 }
 

@@ -2,7 +2,8 @@
 # The viewer at the 386 pace in a real X window: the passes sharpen on the wall clock (a screenshot
 # early is coarser than one later, and the last is the finished picture), the title names the pace
 # and the key that steps it, and a key sent mid-picture stops it where the headless runner, given the
-# recorded key's time on the machine's clock, stops it too.
+# recorded key's time on the machine's clock, stops it at the same block: the stopped pictures and the
+# pace changes of a recorded session at the 486's pace replay headlessly to the same bytes.
 set -u
 viewer=$1
 headless=$2
@@ -13,6 +14,14 @@ source "$(dirname "$0")/window_lib.sh"
 # Pixels that differ between two pictures.
 differing_pixels() {  # png, png
     compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1
+}
+
+# The two pictures the same, every pixel.
+expect_same_picture() {  # png, png, what it is
+    [ -f "$2" ] || { fail "$3: the replay drew no $(basename "$2")"; return; }
+    local off
+    off=$(differing_pixels "$1" "$2")
+    [ "$off" = 0 ] || fail "$3: $off pixels differ from the replay's"
 }
 
 # Run 1: limit 2 takes 27 s of the 386's time; screenshots at about 2 s and 12 s, then the end.
@@ -70,11 +79,52 @@ replayed="$work/replay/0006.png"
 if [ -f "$replayed" ]; then
     read -r _ _ _ ended pass blocks < <(sed -n 7p "$work/stop.tsv")
     [ "$ended" = stopped ] || fail "the replayed picture was not stopped"
-    off=$(differing_pixels "$stopped" "$replayed")
-    # Within one block's time: at most the block of the pass it stopped in differs.
-    [ "$off" -le $((pass * pass)) ] || fail "the window's stopped picture differs from the replay's in $off pixels"
-    echo "the replay stopped after $blocks blocks in the pass of size $pass; $off pixels differ"
+    # The key's time is the machine's time it came at: the replay stops at the same block.
+    expect_same_picture "$stopped" "$replayed" "the picture the key stopped"
+    echo "the replay stopped after $blocks blocks in the pass of size $pass"
 fi
+
+# Run 3: at the 486's pace (a sample inside the set takes 0.4 s), the same view; two pans up stop two
+# pictures mid-way (the second a pan, whose rows the stopped first one still shows where it had not
+# drawn), each shot while the next picture's slow first block is counted; then F11 twice (486 → fast:
+# the picture is finished at once, shot; fast → 286) and a pan at the 286's pace, stopped by Escape.
+start_viewer session MANDEL48_PACE=486 MANDEL48_RECORD="$work/session.keys"
+xdotool type --delay 30 10000
+xdotool key Return
+xdotool type --delay 30 4448+
+sleep 2.5
+xdotool type 8
+sleep 0.25
+take_screenshot session
+first_stopped=$shot
+sleep 2
+xdotool type 8
+sleep 0.25
+take_screenshot session
+second_stopped=$shot
+xdotool key F11
+sleep 0.5
+take_screenshot session
+finished=$shot
+xdotool key F11
+sleep 0.3
+xdotool type 2
+sleep 1
+xdotool key Escape
+wait_viewer
+[ "$status" -eq 0 ] || fail "Escape at the 286's pace: exit $status, expected 0"
+echo "recorded: $(tr '\n' '|' <"$work/session.keys")"
+[ "$(grep -o '{pace [a-z0-9]*}' "$work/session.keys" | tr '\n' ' ')" = "{pace fast} {pace 286} " ] ||
+    fail "the pace changes were not recorded as {pace fast} and {pace 286}"
+"$headless" --pace 486 --keys-file "$work/session.keys" --shots "$work/session-replay" \
+    --timeline "$work/session.tsv" >/dev/null 2>&1
+cat "$work/session.tsv"
+# Pictures 6 and 7 stopped by the pans, 8 finished at the fast pace, 9 stopped by Escape at the 286's.
+expect_same_picture "$first_stopped" "$work/session-replay/0006.png" "the first picture a pan stopped"
+expect_same_picture "$second_stopped" "$work/session-replay/0007.png" "the stopped pan"
+expect_same_picture "$finished" "$work/session-replay/0008.png" "the picture finished at the fast pace"
+[ "$(cut -f4 "$work/session.tsv" | sed -n 7,10p | tr '\n' ' ')" = "stopped stopped finished stopped " ] ||
+    fail "the replay's pictures 6 to 9 did not end as the session's"
 
 [ "$failures" -eq 0 ] && echo "window pace: all passed"
 exit $((failures > 0))
