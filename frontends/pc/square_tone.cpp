@@ -12,3 +12,19 @@ std::vector<int16_t> SquareTone(int sampleRate, int hz, int milliseconds, int16_
     }
     return samples;
 }
+
+std::vector<int16_t> SquareBeep(int sampleRate, int hz, int milliseconds, int pauseMilliseconds, int16_t amplitude)
+{
+    std::vector<int16_t> samples = SquareTone(sampleRate, hz, milliseconds, amplitude);
+    samples.resize(samples.size() + static_cast<size_t>(sampleRate) * pauseMilliseconds / 1000, 0);
+    return samples;
+}
+
+int BeepsWaiting(size_t samplesQueued, size_t beepSamples)
+{
+    if (beepSamples == 0)
+        return 0;
+    return static_cast<int>((samplesQueued + beepSamples - 1) / beepSamples);
+}
+
+bool BeepJoinsQueue(int beepsWaiting) { return beepsWaiting < kMostBeepsQueued; }

@@ -20,7 +20,8 @@ bool OpenBell(Bell& bell)
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    bell.tone = SquareTone(obtained.freq, kBellTone.hz, kBellTone.milliseconds, kBellAmplitude);
+    bell.tone =
+        SquareBeep(obtained.freq, kBellTone.hz, kBellTone.milliseconds, kBellTone.pauseMilliseconds, kBellAmplitude);
     return true;
 }
 
@@ -35,7 +36,7 @@ void RingBell(Bell& bell, uint64_t nowMs)
         return;
     }
     bell.lastRungAt = nowMs;
-    if (SDL_GetQueuedAudioSize(bell.device) > 0)
+    if (!BeepJoinsQueue(BeepsWaiting(SDL_GetQueuedAudioSize(bell.device) / sizeof(int16_t), bell.tone.size())))
         return;
     SDL_QueueAudio(bell.device, bell.tone.data(), static_cast<uint32_t>(bell.tone.size() * sizeof(int16_t)));
     SDL_PauseAudioDevice(bell.device, 0);

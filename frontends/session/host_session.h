@@ -18,12 +18,14 @@
 #include "frontends/scripts/key_record.h"
 #include "machine/machine.h"
 
-// The beep every port sounds: near the pitch of a PC speaker's, a little shorter than it.
+// The beep every port sounds: near the pitch of a PC speaker's, a little shorter than it, and the
+// silence after it before a queued one.
 struct BellTone {
     int hz;
     int milliseconds;
+    int pauseMilliseconds;
 };
-inline constexpr BellTone kBellTone{900, 120};
+inline constexpr BellTone kBellTone{900, 120, 60};
 
 // The host functions a port implements. context is the port's own state, handed back to each.
 struct HostPort {

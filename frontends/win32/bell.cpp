@@ -1,11 +1,29 @@
 #include "frontends/win32/bell.h"
 
+#include <algorithm>
+
 #include "frontends/pc/square_tone.h"
 #include "frontends/session/host_session.h"
 
 namespace {
 
 constexpr DWORD kSampleRate = 44100;
+
+bool Sounding(const WAVEHDR& header) { return (header.dwFlags & WHDR_DONE) == 0; }
+
+int BeepsSounding(const Bell& bell)
+{
+    return static_cast<int>(std::count_if(bell.headers.begin(), bell.headers.end(), &Sounding));
+}
+
+// The headers prepared so far are let go of, then the device.
+void Release(Bell& bell, size_t prepared)
+{
+    for (size_t i = 0; i < prepared; ++i)
+        waveOutUnprepareHeader(bell.device, &bell.headers[i], sizeof bell.headers[i]);
+    waveOutClose(bell.device);
+    bell.device = nullptr;
+}
 
 bool OpenBell(Bell& bell)
 {
@@ -20,20 +38,22 @@ bool OpenBell(Bell& bell)
         bell.device = nullptr;
         return false;
     }
-    bell.tone = SquareTone(kSampleRate, kBellTone.hz, kBellTone.milliseconds, kBellAmplitude);
-    bell.header = {};
-    bell.header.lpData = reinterpret_cast<LPSTR>(bell.tone.data());
-    bell.header.dwBufferLength = static_cast<DWORD>(bell.tone.size() * sizeof(int16_t));
-    if (waveOutPrepareHeader(bell.device, &bell.header, sizeof bell.header) != MMSYSERR_NOERROR) {
-        waveOutClose(bell.device);
-        bell.device = nullptr;
-        return false;
+    bell.tone =
+        SquareBeep(kSampleRate, kBellTone.hz, kBellTone.milliseconds, kBellTone.pauseMilliseconds, kBellAmplitude);
+    // Every header plays the same samples: a queued beep is one more header written.
+    for (size_t i = 0; i < bell.headers.size(); ++i) {
+        WAVEHDR& header = bell.headers[i];
+        header = {};
+        header.lpData = reinterpret_cast<LPSTR>(bell.tone.data());
+        header.dwBufferLength = static_cast<DWORD>(bell.tone.size() * sizeof(int16_t));
+        if (waveOutPrepareHeader(bell.device, &header, sizeof header) != MMSYSERR_NOERROR) {
+            Release(bell, i);
+            return false;
+        }
+        header.dwFlags |= WHDR_DONE;  // nothing playing yet
     }
-    bell.header.dwFlags |= WHDR_DONE;  // nothing playing yet
     return true;
 }
-
-bool Sounding(const Bell& bell) { return (bell.header.dwFlags & WHDR_DONE) == 0; }
 
 }  // namespace
 
@@ -46,16 +66,17 @@ void RingBell(Bell& bell, uint64_t nowMs)
         return;
     }
     bell.lastRungAt = nowMs;
-    if (Sounding(bell))
+    if (!BeepJoinsQueue(BeepsSounding(bell)))
         return;
-    bell.header.dwFlags &= ~static_cast<DWORD>(WHDR_DONE);
-    if (waveOutWrite(bell.device, &bell.header, sizeof bell.header) != MMSYSERR_NOERROR)
-        bell.header.dwFlags |= WHDR_DONE;
+    const auto free = std::find_if_not(bell.headers.begin(), bell.headers.end(), &Sounding);
+    free->dwFlags &= ~static_cast<DWORD>(WHDR_DONE);
+    if (waveOutWrite(bell.device, &*free, sizeof *free) != MMSYSERR_NOERROR)
+        free->dwFlags |= WHDR_DONE;
 }
 
 void QuietenBell(Bell& bell, uint64_t nowMs)
 {
-    if (bell.device != nullptr && nowMs - bell.lastRungAt >= kBellKeepOpenMs && !Sounding(bell))
+    if (bell.device != nullptr && nowMs - bell.lastRungAt >= kBellKeepOpenMs && BeepsSounding(bell) == 0)
         CloseBell(bell);
 }
 
@@ -63,8 +84,6 @@ void CloseBell(Bell& bell)
 {
     if (bell.device == nullptr)
         return;
-    waveOutReset(bell.device);  // a beep still playing stops
-    waveOutUnprepareHeader(bell.device, &bell.header, sizeof bell.header);
-    waveOutClose(bell.device);
-    bell.device = nullptr;
+    waveOutReset(bell.device);  // the beeps still playing or queued stop
+    Release(bell, bell.headers.size());
 }
