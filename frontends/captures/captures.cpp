@@ -79,13 +79,12 @@ std::string StartOrStopMovie(Captures& captures, const Machine& machine, const P
     if (!captures.movie) {
         const std::optional<std::string> stem = NextFreeStem(captures, captures.nextMovie, kMovieExtension);
         if (!stem)
-            return "mandel48";
+            return {};
         captures.moviePath = *stem + std::string{kMovieExtension};
         captures.movie = kMovieFormats[0].startSink(palette);
         RecordMovieFrame(captures, machine, nowMs);
-        std::string recording = "mandel48: recording " + ShownText(captures.moviePath);
-        std::fprintf(stderr, "%s\n", recording.c_str());
-        return recording;
+        std::fprintf(stderr, "mandel48: recording %s\n", ShownText(captures.moviePath).c_str());
+        return captures.moviePath;
     }
     const FrameSink movie = std::move(*captures.movie);
     captures.movie.reset();
@@ -95,7 +94,7 @@ std::string StartOrStopMovie(Captures& captures, const Machine& machine, const P
     else
         failure = movie.failure().value_or("no picture was shown while it recorded");
     ReportWritten(captures.moviePath, failure);
-    return "mandel48";
+    return {};
 }
 
 void RecordMovieFrame(Captures& captures, const Machine& display, uint64_t nowMs)

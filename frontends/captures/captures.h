@@ -27,7 +27,7 @@ struct Captures {
 void SaveScreenshot(const Machine& machine, const Palette& palette, Captures& captures);
 
 // Starts a movie (its first frame what the machine shows at the moment) or writes the one recording;
-// the window's title for what follows. A folder that cannot be read starts none.
+// the movie then being recorded (empty: none). A folder that cannot be read starts none.
 std::string StartOrStopMovie(Captures& captures, const Machine& machine, const Palette& palette, uint64_t nowMs);
 
 // What the window shows now, for the movie being recorded; graphics mode only.

@@ -59,11 +59,12 @@ void WaitUntil(void* context, uint64_t milliseconds)
 void SetTitleOf(void* context, const std::string& title) { SetTitle(ViewerOf(context), title); }
 
 // F12: starts a movie of what the window shows, or writes the one recording; while it records, the
-// title says where it goes.
+// title says where it goes, beside the pace.
 void StartOrStopMovie(DesktopViewer& viewer)
 {
-    SetTitle(viewer,
-             StartOrStopMovie(viewer.captures, ScreenShown(viewer.session), viewer.session.palette, Now(viewer)));
+    viewer.session.moviePath =
+        StartOrStopMovie(viewer.captures, ScreenShown(viewer.session), viewer.session.palette, Now(viewer));
+    ShowTitle(viewer.session);
 }
 
 // The window's own keys, once per press, while the program runs and after its end alike.

@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <vector>
+
+#include "frontends/pc/shown_text.h"
 
 namespace {
 
@@ -20,18 +23,13 @@ constexpr uint64_t kStillLookMs = 100;
 // against a process left behind.
 constexpr uint64_t kBreakGraceMs = 5000;
 
-void SayRecordingStopped(const HostSession& session)
-{
-    session.port.setTitle(session.port.context, "mandel48: key recording stopped");
-}
-
 KeyArrival Recorded(HostSession& session, KeyEntry key, bool ctrlBreak, KeyArrival arrival)
 {
     if (!arrival.queued)
         session.port.beep(session.port.context);
     // On a clock kept to the wall clock, a key typed during a picture is written at its time.
     if (session.recorder && RecordKey(*session.recorder, key, ctrlBreak, arrival, KeepsToWallClock(session.machine)))
-        SayRecordingStopped(session);
+        ShowTitle(session);
     return arrival;
 }
 
@@ -62,20 +60,41 @@ KeyArrival HandOverCtrlBreak(HostSession& session)
 void ChoosePace(HostSession& session, const std::string& name, std::string_view key)
 {
     session.paceName = name;
+    session.paceKey = std::string{key};
     SetPace(session.machine, PaceNamed(name).value_or(PaceCosts{}));
+    ShowTitle(session);
+}
+
+std::string WindowTitle(const HostSession& session)
+{
+    std::string title = PaceTitle(session.paceName, session.paceKey);
+    std::vector<std::string> recorded;
+    if (session.recorder && session.recorder->failure)
+        recorded.emplace_back("key recording stopped");
+    else if (session.recorder && session.recorder->file != nullptr)
+        recorded.push_back("recording keys to " + ShownText(session.recorder->path));
+    if (!session.moviePath.empty())
+        recorded.push_back("recording " + ShownText(session.moviePath));
+    for (size_t i = 0; i < recorded.size(); ++i)
+        title += (i == 0 ? " - " : "; ") + recorded[i];
+    return title;
+}
+
+void ShowTitle(HostSession& session)
+{
     if (session.port.setTitle)
-        session.port.setTitle(session.port.context, PaceTitle(name, key));
+        session.port.setTitle(session.port.context, WindowTitle(session));
 }
 
 void ChangePaceInSession(HostSession& session, const std::string& name, std::string_view key)
 {
     session.paceName = name;
+    session.paceKey = std::string{key};
     const bool timed = KeepsToWallClock(session.machine);  // by the pace it changes from
     const KeyArrival arrival = ChangePace(session.machine, PaceNamed(name).value_or(PaceCosts{}));
-    if (session.recorder && !ProgramHasEnded(session.machine) && RecordPace(*session.recorder, name, arrival, timed))
-        SayRecordingStopped(session);
-    if (session.port.setTitle)
-        session.port.setTitle(session.port.context, PaceTitle(name, key));
+    if (session.recorder && !ProgramHasEnded(session.machine))
+        RecordPace(*session.recorder, name, arrival, timed);
+    ShowTitle(session);
 }
 
 void SoundTheProgramsBells(HostSession& session)

@@ -57,6 +57,8 @@ struct HostSession {
     // The colours the monitor and the captures show the screen in: the machine's default palette.
     Palette palette = kDefaultPalette;
     std::string paceName = "fast";  // the pace the program draws at
+    std::string paceKey{};          // the port's key that steps the pace, which the title names
+    std::string moviePath{};        // the movie being recorded, which the title names; empty: none
 };
 
 // Every key the program gets goes through here: a full buffer beeps, a recorded session writes it.
@@ -69,6 +71,13 @@ void ChoosePace(HostSession& session, const std::string& name, std::string_view 
 // The pace from the program's next keyboard service on (a block's key poll while it draws), as a
 // recorded session writes it down.
 void ChangePaceInSession(HostSession& session, const std::string& name, std::string_view key);
+
+// The window's title while the program runs: the pace and the key that steps it, then what is being
+// recorded (the keys, the movie), or that the key recording stopped.
+std::string WindowTitle(const HostSession& session);
+
+// Sets the window's title to WindowTitle, after any change to what it names.
+void ShowTitle(HostSession& session);
 
 // Beeps once when the program has written bell characters since the last call.
 void SoundTheProgramsBells(HostSession& session);

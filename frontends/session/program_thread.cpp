@@ -6,8 +6,10 @@
 
 int RunProgramInSession(HostSession& session, const HostSettings& settings)
 {
-    if (settings.record)
+    if (settings.record) {
         session.recorder = OpenKeyRecorder(*settings.record);
+        ShowTitle(session);  // it names the recording
+    }
     int exitCode = 0;
     const ProgramSettings programSettings{
         .threads = settings.threads, .lanes = settings.lanes, .countingThreads = [&](int counting) {

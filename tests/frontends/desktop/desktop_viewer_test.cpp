@@ -138,9 +138,43 @@ TEST_F(DesktopViewerTest, TheMovieRecordingAtTheEndIsWritten)
     EXPECT_EQ(RunDesktopViewer(viewer), 0);
     EXPECT_FALSE(viewer.ending);
     EXPECT_FALSE(viewer.captures.movie);
-    EXPECT_EQ(port.title, "mandel48");
+    EXPECT_EQ(port.title, PaceTitle("fast", kPaceKey));
     EXPECT_TRUE(std::filesystem::exists(folder / "mandel48-0001.gif"));
     EXPECT_TRUE(std::filesystem::exists(folder / "mandel48-0001.png"));
+    std::filesystem::remove_all(folder);
+}
+
+// The title names the pace whatever is recorded: while a movie records, the pace and the movie; once
+// it stops, the pace again (a step of the pace in between named too).
+TEST_F(DesktopViewerTest, TheTitleNamesThePaceAndTheMovieBeingRecorded)
+{
+    const std::filesystem::path folder = std::filesystem::path{testing::TempDir()} / "desktop_viewer_title";
+    std::filesystem::remove_all(folder);
+    viewer.captures.folder = folder.string();
+    const std::string movie = (folder / "mandel48-0001.gif").string();
+    std::vector<std::string> titles;
+    const auto drawn = [](DesktopViewer& shown) {
+        return InGraphicsMode(shown.session.machine) && ProgramWaitsForKey(shown.session.machine);
+    };
+    port.steps = {
+        {&Always, [](DesktopViewer& shown) { TypeLine(shown, "1"); }},
+        {drawn, [](DesktopViewer& shown) { PressKey(shown, {.job = WindowKeyJob::Movie}, false); }},
+        {&Always, [&](DesktopViewer&) { titles.push_back(port.title); }},
+        {&Always, [](DesktopViewer& shown) { PressKey(shown, {.job = WindowKeyJob::NextPace}, false); }},
+        {&Always, [&](DesktopViewer&) { titles.push_back(port.title); }},
+        {&Always, [](DesktopViewer& shown) { PressKey(shown, {.job = WindowKeyJob::Movie}, false); }},
+        {&Always, [&](DesktopViewer&) { titles.push_back(port.title); }},
+        {&Always,
+         [](DesktopViewer& shown) {
+             PressKey(shown, {.action = WindowKeyAction::Type, .key = PcKeyEntry(PcKey::Escape, {}).value()}, false);
+         }},
+    };
+    EXPECT_EQ(RunDesktopViewer(viewer), 0);
+    const std::string pace = NextPaceName("fast");
+    EXPECT_EQ(
+        titles,
+        (std::vector<std::string>{PaceTitle("fast", kPaceKey) + " - recording " + movie,
+                                  PaceTitle(pace, kPaceKey) + " - recording " + movie, PaceTitle(pace, kPaceKey)}));
     std::filesystem::remove_all(folder);
 }
 

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "frontends/session/pace_choice.h"
 
 namespace {
 
@@ -48,6 +52,25 @@ TEST_F(HostSessionTest, ProgramsBellsBeepOnceForWhatCameSinceTheLastLook)
     SoundTheProgramsBells(session);
     SoundTheProgramsBells(session);
     EXPECT_EQ(noted.beeps, 1);
+}
+
+// The title names the pace at every moment, and beside it what is being recorded.
+TEST_F(HostSessionTest, TheTitleNamesThePaceAndWhatIsRecorded)
+{
+    ChoosePace(session, "386", "F11");
+    const std::string pace = PaceTitle("386", "F11");
+    EXPECT_EQ(noted.title, pace);
+    session.moviePath = "shots/mandel48-0001.gif";
+    EXPECT_EQ(WindowTitle(session), pace + " - recording shots/mandel48-0001.gif");
+    session.recorder = KeyRecorder{.path = "keys.txt", .file = stdout, .session = {}};
+    EXPECT_EQ(WindowTitle(session), pace + " - recording keys to keys.txt; recording shots/mandel48-0001.gif");
+    session.recorder->file = nullptr;
+    session.recorder->failure = "No space left on device";
+    EXPECT_EQ(WindowTitle(session), pace + " - key recording stopped; recording shots/mandel48-0001.gif");
+    session.recorder.reset();
+    session.moviePath.clear();
+    ChoosePace(session, "486", "F11");
+    EXPECT_EQ(noted.title, PaceTitle("486", "F11"));
 }
 
 TEST_F(HostSessionTest, AFrameOnlyWhenTheScreenShowsSomethingNew)

@@ -62,7 +62,9 @@ wait_for "$patience" grep -q 'saved .*\.gif' "$work/sharp.err"
 grep -q "mandel48: saved $work/sharp/mandel48-0001.gif" "$work/sharp.err" ||
     fail "the movie was not saved: $(cat "$work/sharp.err")"
 "$checker" movie-ends "$work/sharp/mandel48-0001.gif" "$work/zoomed/0002.png" || fail "the movie does not end on the zoom"
-[ "$(xdotool getwindowname "$window")" = mandel48 ] || fail "the title still says: $(xdotool getwindowname "$window")"
+# Once it stops, the title names the pace alone again.
+[ "$(xdotool getwindowname "$window")" = "mandel48 - fast (F11: the original's pace)" ] ||
+    fail "the title still says: $(xdotool getwindowname "$window")"
 xdotool key Escape
 wait_viewer
 [ "$status" -eq 0 ] || fail "Escape: exit $status"

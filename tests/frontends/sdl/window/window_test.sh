@@ -157,8 +157,8 @@ start_viewer record-full MANDEL48_RECORD=/dev/full
 xdotool type --delay 30 100
 xdotool key Return
 title_is() { [ "$(xdotool getwindowname "$window")" = "$1" ]; }
-wait_for "$patience" title_is "mandel48: key recording stopped"
-[ "$(xdotool getwindowname "$window")" = "mandel48: key recording stopped" ] ||
+wait_for "$patience" title_is "mandel48 - fast (F11: the original's pace) - key recording stopped"
+[ "$(xdotool getwindowname "$window")" = "mandel48 - fast (F11: the original's pace) - key recording stopped" ] ||
     fail "recording onto a full disk: the title is $(xdotool getwindowname "$window")"
 [ "$(grep -c 'MANDEL48_RECORD: cannot write /dev/full: No space left on device; recording stopped' \
     "$work/record-full.err")" -eq 1 ] || fail "recording onto a full disk: $(cat "$work/record-full.err")"
