@@ -1,5 +1,5 @@
-# Makes the Windows zip (run by dist/windows/CMakeLists.txt): NAME/ with the programs, README.txt,
-# LICENSE.txt, FONT-LICENSE.txt and NOTICES.txt, its text in Windows' line ends.
+# Makes the Windows zip (run by dist/windows/CMakeLists.txt): NAME/ with the programs,
+# README-windows.txt, LICENSE.txt, FONT-LICENSE.txt and NOTICES.txt, its text in Windows' line ends.
 file(REMOVE_RECURSE ${STAGE})
 set(folder ${STAGE}/${NAME})
 file(MAKE_DIRECTORY ${folder})
@@ -14,8 +14,10 @@ function(write_text path text)
   file(WRITE ${path} "${text}")
 endfunction()
 
-file(READ ${SOURCE}/README.md readme)
-write_text(${folder}/README.txt "${readme}")
+# For those who double-click the .exe: the repository's README is about building it.
+file(READ ${SOURCE}/dist/windows/README-windows.txt readme)
+string(CONFIGURE "${readme}" readme @ONLY)
+write_text(${folder}/README-windows.txt "${readme}")
 file(READ ${SOURCE}/LICENSE licence)
 write_text(${folder}/LICENSE.txt "${licence}")
 file(READ ${SOURCE}/machine/FONT-LICENSE font)

@@ -184,6 +184,27 @@ def main(root):
         check(re.search(rf"{re.escape(name)}[^;.]*?{re.escape(does)}", paragraph.replace("\n", " ")) is not None,
               f"README does not say {name} {does}")
 
+    # The Windows zip's README-windows.txt, for those who double-click the .exe: the window's own keys
+    # in the table's order with what each does, and every setting the programs read with its words in
+    # order, the default first.
+    windows = (root / "dist/windows/README-windows.txt").read_text()
+    keys_block = section(windows, r"The window's own keys, which the program never sees:", r"To reach")
+    listed = re.findall(r"^  (\S+) +(\S.*)$", keys_block, re.M)
+    check([name for name, _ in listed] == names,
+          f"README-windows.txt's window keys {[name for name, _ in listed]}, the table's {names}")
+    for (name, does), (_, said) in zip(window_keys, listed):
+        check(said.startswith(does), f"README-windows.txt does not say {name} {does}")
+    entries = {match.group(1): " ".join(match.group(2).split())
+               for match in re.finditer(r"^  (MANDEL48_\w+|87) +(.*(?:\n {10,}\S.*)*)",
+                                        section(windows, "Settings", "The headless runner"), re.M)}
+    check(set(entries) == read, f"README-windows.txt's settings {sorted(entries)}, the programs read {sorted(read)}")
+    for name, accepted in list(words.items()) + [("MANDEL48_PACE", paces)]:
+        text = entries.get(name, "")
+        places = [re.search(rf"(?<![\w:]){re.escape(word)}(?!\w)", text) for word in accepted]
+        check(None not in places and [place.start() for place in places] == sorted(place.start() for place in places)
+              and text.startswith(f"{accepted[0]} (the default"),
+              f"README-windows.txt's {name}: {text!r}; the program takes {accepted}, the first the default")
+
     # The exit codes: README's table for each program, its manual page, and mandel48-headless --help.
     exits = table_rows(section(readme, "### Exit codes", "###"))
     readme_viewer = {int(row[0]) for row in exits if row[1] != "—"}

@@ -16,7 +16,7 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 unzip -q "$zip" -d "$work/zip" || { echo "FAIL: cannot unzip $zip"; exit 1; }
 folder=$work/zip/mandel48-$version-win64
-expected="FONT-LICENSE.txt LICENSE.txt NOTICES.txt README.txt mandel48-headless.exe mandel48.exe"
+expected="FONT-LICENSE.txt LICENSE.txt NOTICES.txt README-windows.txt mandel48-headless.exe mandel48.exe"
 got=$(cd "$work/zip" && find . -type f | sed 's|^\./||' | sort | tr '\n' ' ')
 want=$(for name in $expected; do echo "mandel48-$version-win64/$name"; done | sort | tr '\n' ' ')
 [ "$got" = "$want" ] || fail "the zip holds: $got; expected: $want"
@@ -33,10 +33,23 @@ done
 "$objdump" -h "$folder/mandel48.exe" | grep -q '\.rsrc' || fail "mandel48.exe has no resources"
 strings -el "$folder/mandel48.exe" | grep -qx "$version" || fail "mandel48.exe does not carry its version $version"
 
-for text in README.txt LICENSE.txt NOTICES.txt FONT-LICENSE.txt; do
+for text in README-windows.txt LICENSE.txt NOTICES.txt FONT-LICENSE.txt; do
     [ "$(grep -c $'\r$' "$folder/$text")" -eq "$(wc -l <"$folder/$text")" ] || fail "$text: not every line ends in CR LF"
 done
-grep -q '^## On Windows' "$folder/README.txt" || fail "README.txt has no section On Windows"
+# The README is for those who double-click the .exe: its version, how to start, the keys, where files
+# go, the settings and the headless runner; nothing of building it or of pictures not in the zip. The
+# keys and settings it names are held to the program's tables by dist_documented_tables.
+readme=$(tr -d '\r' <"$folder/README-windows.txt")
+[ "$(head -n 1 <<<"$readme")" = "mandel48 $version for Windows" ] || fail "README-windows.txt starts: $(head -n 1 <<<"$readme")"
+for heading in Starting Keys "Where files go" Settings "The headless runner"; do
+    grep -qx "$heading" <<<"$readme" || fail "README-windows.txt has no section $heading"
+done
+grep -q 'Double-click mandel48.exe' <<<"$readme" || fail "README-windows.txt does not say to double-click mandel48.exe"
+grep -q 'mandel48-headless.exe --keys' <<<"$readme" || fail "README-windows.txt shows no run of the headless runner"
+for foreign in '<img' 'make ' 'apt-get' '```' '@VERSION@' 'build/'; do
+    ! grep -qF -- "$foreign" <<<"$readme" || fail "README-windows.txt has \"$foreign\", which is not for Windows' users"
+done
+awk 'length > 84 { exit 1 }' <<<"$readme" || fail "README-windows.txt has lines too long for Notepad's default window"
 for library in winpthreads zlib libpng giflib; do
     grep -q "^==== $library" "$folder/NOTICES.txt" || fail "NOTICES.txt has no notice for $library"
 done
