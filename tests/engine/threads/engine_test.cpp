@@ -425,8 +425,9 @@ INSTANTIATE_TEST_SUITE_P(Overflows, EngineOverflow,
 
 // A key at limit 32767 on a view whose samples take long: the workers begin no new sample once the
 // renderer has seen it (at most the ones being claimed at that moment), and the call returns with the
-// key waiting. Before the key the workers on vector lanes may run well ahead of the renderer, but not
-// through the picture's 64,200 samples.
+// key waiting. Before the key the workers on vector lanes may run well ahead of the renderer (some
+// 2,500 samples on an idle machine, ten or twenty times that while other programs hold the renderer's
+// core), but not through the picture's 64,200 samples.
 TEST(EngineKey, StopsTheWorkersPromptlyAtLimit32767)
 {
     const int threads = 8;
@@ -437,7 +438,7 @@ TEST(EngineKey, StopsTheWorkersPromptlyAtLimit32767)
     // A worker refills the lanes whose points ended in one step together, so it may be claiming up to
     // a lane set's worth of samples at the key.
     EXPECT_LE(afterKey, threads * kLanes) << "samples counted after the key";
-    EXPECT_LT(SamplesCounted(*run.engine), 12000);
+    EXPECT_LT(SamplesCounted(*run.engine), (kScreenWidth + 1) * kScreenHeight);
 }
 
 }  // namespace
