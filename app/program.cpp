@@ -21,7 +21,7 @@ namespace {
     SetGraphicsMode(runtime.machine);
     for (;;) {
         if (settings.pictureView)
-            settings.pictureView(view);
+            settings.pictureView(view, iterationLimit);
         if (engine)
             RenderPicture(runtime, *engine, view, iterationLimit);
         else

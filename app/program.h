@@ -24,8 +24,8 @@ struct ProgramSettings {
     // Told once, when the engine starts its workers (at the first picture worth waking them for),
     // how many threads count: fewer than asked when the system would start no more.
     std::function<void(int counting)> countingThreads = nullptr;
-    // Told on the program's thread as each picture begins, the view it draws.
-    std::function<void(const ViewState& view)> pictureView = nullptr;
+    // Told on the program's thread as each picture begins, the view it draws and the iteration limit.
+    std::function<void(const ViewState& view, int16_t iterationLimit)> pictureView = nullptr;
 };
 
 int RunProgram(Machine& machine, const ProgramSettings& settings);

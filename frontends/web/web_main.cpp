@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "app/key_commands.h"
+#include "app/limit.h"
 #include "core/view.h"
 #include "frontends/captures/movie.h"
 #include "frontends/captures/png_file.h"
@@ -53,9 +55,11 @@ struct Page {
     std::string linkScript;           // the address's script, until web_set_link_keys takes it
     std::atomic<size_t> nextLinkKey = 0;
     std::atomic<uint64_t> testsSinceRead = 0;
-    std::atomic<int> zoomCount = 0;  // the picture's view's (ZoomCount), from the program's thread
-    std::mutex typedLock;            // keys come from the page and, for a link, from the program's thread
-    std::string typedScript;         // every key the PC took so far, as a key script
+    std::atomic<int> zoomCount = 0;      // the picture's view's (ZoomCount), from the program's thread
+    std::atomic<int> limit = 0;          // the picture's iteration limit, from the program's thread
+    std::atomic<int> picturesBegun = 0;  // since the program started: the page tells each one's end once
+    std::mutex typedLock;                // keys come from the page and, for a link, from the program's thread
+    std::string typedScript;             // every key the PC took so far, as a key script
     bool typedAllAsScript = true;
     std::string typedCopy;  // what web_typed_keys returned last
     std::string message;
@@ -224,12 +228,19 @@ EMSCRIPTEN_KEEPALIVE void web_start(int threads)
     page.ending = false;
     page.testsSinceRead = 0;
     page.zoomCount = 0;
+    page.limit = 0;
+    page.picturesBegun = 0;
     film.watch = {};
     SetPace(*page.machine, page.pace);
-    RunProgramOnPage(
-        *page.machine,
-        {.threads = page.threads, .pictureView = [](const ViewState& view) { page.zoomCount = ZoomCount(view); }},
-        {nullptr, &OnKeyboardCall});
+    RunProgramOnPage(*page.machine,
+                     {.threads = page.threads,
+                      .pictureView =
+                          [](const ViewState& view, int16_t iterationLimit) {
+                              page.zoomCount = ZoomCount(view);
+                              page.limit = iterationLimit;
+                              page.picturesBegun.fetch_add(1);
+                          }},
+                     {nullptr, &OnKeyboardCall});
 }
 
 EMSCRIPTEN_KEEPALIVE int web_threads() { return page.threads; }
@@ -259,6 +270,11 @@ EMSCRIPTEN_KEEPALIVE const char* web_constants()
         shotScales += (shotScales.size() > 1 ? ",{" : "{") + text("name", scale.name) + "," +
             size("block", scale.value.width, scale.value.height) + "}";
     shotScales += "]";
+    std::string pictureKeys = "[";
+    for (const PictureKey& key : kPictureKeys)
+        pictureKeys +=
+            (pictureKeys.size() > 1 ? ",{" : "{") + text("name", key.name) + "," + text("does", key.does) + "}";
+    pictureKeys += "]";
     page.constants = "{" + number("textScreen", kTextScreen) + "," + number("picture", kPicture) + "," +
         size("textScreenSize", kTextScreenWidth, kTextScreenHeight) + "," +
         size("pictureSize", kScreenWidth, kScreenHeight) + "," +
@@ -275,7 +291,8 @@ EMSCRIPTEN_KEEPALIVE const char* web_constants()
         text("paceForms", PaceForms()) + ",\"shotScales\":" + shotScales + "," +
         text("movieExtension", kMovieExtension) + "," + text("movieType", kMovieFormats[0].mediaType) + "," +
         text("fullScreenKey", WindowKeyName(WindowKeyJob::FullScreen)) + "," +
-        number("mostThreads", MostPageThreads()) + "}";
+        number("mostThreads", MostPageThreads()) + ",\"pictureKeys\":" + pictureKeys + "," +
+        text("limitPrompt", kLimitPrompt) + "," + text("limitLanguage", kLimitLanguage) + "}";
     return page.constants.c_str();
 }
 
@@ -368,9 +385,13 @@ EMSCRIPTEN_KEEPALIVE int web_picture_pass()
 
 EMSCRIPTEN_KEEPALIVE int web_picture_passes() { return static_cast<int>(PassEndPolls().size()); }
 
-// The zooms in from the whole set (less those out) of the last picture the program began, for a saved
-// picture's name.
+// The zooms in from the whole set (less those out) of the last picture the program began, and its
+// iteration limit, for a saved picture's name.
 EMSCRIPTEN_KEEPALIVE int web_zoom_count() { return page.zoomCount; }
+EMSCRIPTEN_KEEPALIVE int web_picture_limit() { return page.limit; }
+
+// The pictures the program began since its start: the page tells one's end once.
+EMSCRIPTEN_KEEPALIVE int web_pictures_begun() { return page.picturesBegun; }
 
 // The graphics window's picture through the session's palette, whatever the screen shows now.
 EMSCRIPTEN_KEEPALIVE const uint8_t* web_picture()

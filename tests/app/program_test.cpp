@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/program.h"
@@ -27,7 +28,8 @@ struct ShotKeyboard {
 };
 
 ProgramRun RunKeys(const std::vector<TypedKey>& keys,
-                   const std::map<std::string, std::string, std::less<>>& environment = {})
+                   const std::map<std::string, std::string, std::less<>>& environment = {},
+                   const ProgramSettings& settings = {.threads = 4})
 {
     ProgramRun run;
     run.machine->environment = environment;
@@ -41,7 +43,7 @@ ProgramRun RunKeys(const std::vector<TypedKey>& keys,
                                            TypeWhenWaited(&self.keys, call);
                                        }});
     try {
-        run.status = RunProgram(*run.machine, {.threads = 4});
+        run.status = RunProgram(*run.machine, settings);
     } catch (const KeysUsedUp&) {
         SetBreakHook(*run.machine, nullptr);  // the program's flag is gone with it
     }
@@ -76,6 +78,17 @@ TEST(Program, OtherKeysDrawTheSamePictureAgain)
     ASSERT_EQ(run.shots.size(), 4u);
     for (const Frame& shot : run.shots)
         EXPECT_EQ(shot, run.shots[0]);
+}
+
+// The limit's value, not its text: $FF is 255; a zoom and a pan, then Home.
+TEST(Program, TellsEachPictureItsViewAndItsLimit)
+{
+    std::vector<std::pair<int, int>> told;  // zooms, limit
+    ProgramRun run = RunKeys(Typed("$FF") + kPressEnter + Typed("+6") + std::vector<TypedKey>{{kHome}}, {},
+                             {.threads = 4, .pictureView = [&](const ViewState& view, int16_t iterationLimit) {
+                                  told.emplace_back(ZoomCount(view), iterationLimit);
+                              }});
+    EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{0, 255}, {1, 255}, {1, 255}, {0, 255}}));
 }
 
 TEST(Program, TextThatIsNotANumberEndsWithRunTimeError106InTextMode)
