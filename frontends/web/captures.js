@@ -11,9 +11,9 @@ function download(blob, name) {
   setTimeout(() => URL.revokeObjectURL(link.href), 10000);
 }
 
-// The saved picture is named after its view: the limit and the zooms in from the whole set, as the
-// program's view has them (mandel48-300-zoom3.png; zoom-1 is one out).
-const viewName = () => `mandel48-${state.limit}-zoom${state.wasm._web_zoom_count()}`;
+// The saved picture is named after its view: the limit's value and the zooms in from the whole set, as
+// the program has them (mandel48-300-zoom3.png, $FF typed is 255; zoom-1 is one out).
+const viewName = () => `mandel48-${state.wasm._web_picture_limit()}-zoom${state.wasm._web_zoom_count()}`;
 
 // The graphics window's picture, whatever the screen shows, at the size chosen, as the headless runner
 // writes it (its --shots files): its own 320 by 200 with pixels 1.2 times as tall as wide (the original
@@ -38,14 +38,17 @@ export function savePicture() {
 }
 
 // Save movie: the next picture's drawing (or the rest of the one being drawn) as a GIF, downloaded
-// once the picture is finished or stopped; pressed while it records, what it has so far.
+// once the picture is finished or stopped; pressed while it records, what it has so far (the button
+// stays pressed until takeMovie has taken it).
 const movieButton = document.getElementById('movie');
 export function startOrStopMovie() {
   state.wasm._web_movie_start_or_stop();
-  const recording = state.wasm._web_movie_state() === state.shared.movieRecording;
-  movieButton.setAttribute('aria-pressed', String(recording));
-  if (recording) say('Recording the next picture as a movie…');
-  else takeMovie();
+  if (state.wasm._web_movie_state() !== state.shared.movieRecording) {
+    takeMovie();
+    return;
+  }
+  movieButton.setAttribute('aria-pressed', 'true');
+  say('Recording the next picture as a movie…');
 }
 
 export function takeMovie() {

@@ -1,5 +1,6 @@
 // The controls around the PC's screen: the pace selector, Run again, the buttons (save, movie, link,
-// full screen), the strip of keys for a touch screen, and the hint; and the program's start.
+// full screen), the strip of keys for a touch screen, and the hint; the program's start, and Try
+// again where it could not be loaded.
 import { savePicture, startOrStopMovie } from './captures.js';
 import { copyLink, setLinkKeys } from './links.js';
 import { say, showEnd } from './live_text.js';
@@ -37,8 +38,10 @@ export function takePace() {
   paceSelect.value = asked;
 }
 
-// The selector's pace, in the address too, so that a link to the view carries it.
+// The selector's pace, in the address too, so that a link to the view carries it. The keys typed next
+// are the PC's again.
 function choosePace() {
+  canvas.focus();
   setPace(paceSelect.value);
   const search = new URLSearchParams(location.search);
   if (paceSelect.value === state.shared.paces[0]) search.delete('pace');
@@ -66,6 +69,7 @@ function threadsWanted() {
 
 export function run() {
   state.ended = false;
+  state.pictureNews = { drawing: 0, finished: 0, pass: 0, at: 0 };
   againButton.hidden = true;
   state.wasm.ccall('web_start', null, ['number'], [threadsWanted()], { async: state.variant !== 'threads' });
   canvas.focus();
@@ -79,6 +83,18 @@ export function showAbort(what) {
   state.aborted = true;
   state.ended = true;
   showEnd(`The program stopped: ${what}.`);
+}
+
+// Where the program could not be loaded: said in the screen's place, fitted as the screen would be,
+// with Try again; the buttons, which need the program, are off.
+export function showFailure(text) {
+  say('');
+  fitScreen();
+  document.getElementById('failure-text').textContent = text;
+  document.getElementById('failure').hidden = false;
+  for (const control of document.querySelectorAll('#bar button, #bar select, #strip button')) control.disabled = true;
+  document.getElementById('try-again').addEventListener('click', () => location.reload());
+  document.getElementById('try-again').focus();
 }
 
 function runAgain() {
@@ -120,6 +136,14 @@ function fillFromTables() {
     sizes.add(new Option(`${width * across}×${height * down}`, name));
   }
   document.getElementById('fullscreen').title = shared.fullScreenKey;
+  // The picture's keys, from the program's table: <kbd>+</kbd> zoom in, <kbd>-</kbd> zoom out, …
+  const keys = document.getElementById('hint-keys');
+  shared.pictureKeys.forEach(({ name, does }, at) => {
+    const key = document.createElement('kbd');
+    key.textContent = name;
+    keys.append(at ? ', ' : '', key, ` ${does}`);
+  });
+  keys.append('; other keys, the arrows too, draw it again');
   const fullscreenHint = document.getElementById('hint-fullscreen');
   fullscreenHint.querySelector('kbd').textContent = shared.fullScreenKey;
   fullscreenHint.hidden = false;
@@ -139,6 +163,8 @@ export function wireControls() {
   document.getElementById('link').addEventListener('click', copyLink);
   document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
   paceSelect.addEventListener('change', choosePace);
+  document.getElementById('save-size').addEventListener('change', () => canvas.focus());
+  document.getElementById('link-dialog').addEventListener('close', () => canvas.focus());
   paceSelect.addEventListener('keydown', (event) => event.stopPropagation());
   stripToggle.addEventListener('click', () => showStrip(strip.hidden));
   for (const button of strip.querySelectorAll('button')) {
@@ -150,8 +176,10 @@ export function wireControls() {
   for (const button of document.querySelectorAll('#bar button')) {
     button.addEventListener('pointerdown', (event) => event.preventDefault());
   }
-  // In full screen the picture is alone; a tap on it shows the controls, another hides them.
+  // A click beside the screen gives it the keys too. In full screen the picture is alone; a tap on it
+  // shows the controls, another hides them.
   monitor.addEventListener('click', () => {
+    canvas.focus();
     if (document.fullscreenElement) document.body.classList.toggle('controls-shown');
   });
   document.addEventListener('fullscreenchange', () => document.body.classList.remove('controls-shown'));

@@ -50,6 +50,15 @@ export function takeLinkKeys(script) {
   if (problem) say(`The keys in the address were not typed: ${problem}.`);
 }
 
+// Without the clipboard (a host without https, a browser that refuses it) the link is shown in a field
+// of its own, selected, to be copied from there.
+function showLinkField(link) {
+  const field = document.getElementById('link-field');
+  field.value = link;
+  document.getElementById('link-dialog').showModal();
+  field.select();
+}
+
 export async function copyLink() {
   const typed = state.wasm._web_typed_keys();
   if (!typed) {
@@ -62,6 +71,6 @@ export async function copyLink() {
     await navigator.clipboard.writeText(state.lastLink);
     showToast('Link copied');
   } catch {
-    say(`Link: ${state.lastLink}`);
+    showLinkField(state.lastLink);
   }
 }

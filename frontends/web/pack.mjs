@@ -113,8 +113,10 @@ const manifest = {
 };
 put('manifest.webmanifest', Buffer.from(`${JSON.stringify(manifest, null, 2)}\n`));
 
-// The build's version: every served name, so any change of content makes a new one.
-const version = hashOf(Buffer.from(JSON.stringify(names)));
+// The build's version: every served name, and the two files served under their own names as the build
+// has them (index.html and the service worker), so that any change of content makes a new one.
+const version = hashOf(Buffer.concat([Buffer.from(JSON.stringify(names)),
+  ...['index.html', 'service-worker.js'].map((name) => readFileSync(join(from, name)))]));
 
 let page = readFileSync(join(from, 'index.html'), 'utf8');
 for (const name of PAGE_FILES) page = page.replace(`"${name}"`, `"${names[name]}"`);

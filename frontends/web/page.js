@@ -2,10 +2,10 @@
 // the Asyncify build elsewhere, runs it, and lets the parts of the page at it: the screen and its keys
 // (screen.js), the controls (controls.js), links to a view (links.js), the saved pictures and movies
 // (captures.js) and what the page says in words (live_text.js), all sharing one state (state.js).
-import { run, showAbort, showHint, takePace, wireControls } from './controls.js';
+import { run, showAbort, showFailure, showHint, takePace, wireControls } from './controls.js';
 import { linkScript, takeLinkKeys } from './links.js';
 import { say } from './live_text.js';
-import { beep, canvas, onKeyDown, screenPixels, setCursorPeriod, typeEarlyKeys, typeKey } from './screen.js';
+import { beep, canvas, screenPixels, setCursorPeriod, takeKeys, typeEarlyKeys, typeKey } from './screen.js';
 import { state } from './state.js';
 
 const SERVICE_WORKER_WAIT_MS = 3000;
@@ -109,12 +109,12 @@ async function loadProgram() {
 
 async function load() {
   if (await isolateThroughServiceWorker()) return;
-  showHint();
   state.wasm = await loadProgram();
   state.shared = JSON.parse(state.wasm.UTF8ToString(state.wasm._web_constants()));
   setCursorPeriod(state.wasm._web_cursor_period());
   say('');
   wireControls();
+  showHint();
   takeLinkKeys(linkScript());
   takePace();
   exposeTestHook();
@@ -133,6 +133,6 @@ async function load() {
 addEventListener('error', (event) => {
   if (state.wasm) showAbort(event.message || 'a fault in the program');
 });
-canvas.addEventListener('keydown', onKeyDown);
+takeKeys();
 canvas.focus();
-load().catch((error) => say(`The program could not start: ${error.message}`));
+load().catch((error) => showFailure(`The program could not be loaded (${error.message}).`));

@@ -15,7 +15,9 @@ const source = document.createElement('canvas');
 const sourceContext = source.getContext('2d', { alpha: false });
 const whole = document.createElement('canvas');
 const wholeContext = whole.getContext('2d', { alpha: false });
-const earlyKeys = [];
+// Keys typed before the program has loaded: from the page's first moment (index.html keeps them
+// until this script runs), then here.
+const { events: earlyKeys, keep: keepBeforeThePage } = self.keysBeforeThePage ?? { events: [] };
 
 export function toggleFullscreen() {
   if (document.fullscreenElement) document.exitFullscreen();
@@ -59,7 +61,7 @@ function isBrowsersKey(event) {
   return event.ctrlKey || event.altKey;
 }
 
-export function onKeyDown(event) {
+function onKeyDown(event) {
   startAudio();
   // In full screen, Esc leaves full screen first, as browsers do, before the program has it.
   if (event.key === 'Escape' && document.fullscreenElement) {
@@ -69,7 +71,6 @@ export function onKeyDown(event) {
   }
   if (state.aborted || isBrowsersKey(event)) return;
   if (!state.wasm) {
-    // Typed during loading: kept for the program.
     earlyKeys.push(event);
     event.preventDefault();
     return;
@@ -78,9 +79,17 @@ export function onKeyDown(event) {
   if (typeKey(event.code, event.key, modifiersOf(event))) event.preventDefault();
 }
 
-// The keys typed while the program loaded, once it runs.
+// The screen takes its keys from here on.
+export function takeKeys() {
+  canvas.removeEventListener('keydown', keepBeforeThePage);
+  canvas.addEventListener('keydown', onKeyDown);
+}
+
+// The keys typed while the page and the program loaded, once it runs, less the browser's own.
 export function typeEarlyKeys() {
-  for (const event of earlyKeys.splice(0)) typeKey(event.code, event.key, modifiersOf(event));
+  for (const event of earlyKeys.splice(0)) {
+    if (!isBrowsersKey(event)) typeKey(event.code, event.key, modifiersOf(event));
+  }
 }
 
 // Pasted text is typed, a character at a time (a line break as Enter), as far as the PC's buffer
@@ -97,10 +106,15 @@ export function onPaste(event) {
 
 // The screen at 4:3 in the space the page leaves, whichever resolution display memory has; the
 // canvas has a pixel for each of the display's.
+// Before the program has loaded (or when it cannot), at the canvas's own shape. The monitor's padding
+// is the focus ring's room.
 export function fitScreen() {
-  const box = monitor.getBoundingClientRect();
+  const outer = monitor.getBoundingClientRect();
+  const room = parseFloat(getComputedStyle(monitor).paddingLeft);
+  const box = { left: outer.left + room, top: outer.top + room, width: outer.width - 2 * room,
+    height: outer.height - 2 * room };
   let width = box.width;
-  const [across, down] = state.shared.aspect;
+  const [across, down] = state.shared?.aspect ?? [canvas.width, canvas.height];
   let height = (width * down) / across;
   if (height > box.height) {
     height = box.height;

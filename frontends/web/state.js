@@ -11,7 +11,7 @@ export const state = {
   aborted: false,  // the program's module stopped for good: only a fresh page runs it again
   audio: null,  // the bell's audio, once the page has had a key or a click
   beeps: 0,
-  limit: '',  // the picture's iteration limit, as the prompt's line shows it
+  pictureNews: { drawing: 0, finished: 0, pass: 0, at: 0 },  // what the live region told of which picture
   mirroredText: '',  // the text screen as the live region last said it
   replayShown: false,  // the status line counts a long link's keys
   lastLink: null,

@@ -18,11 +18,15 @@ const withPage = (url, body, options) => inPage(web.browser, url, body, options)
 const focused = (page) => page.evaluate(() => document.activeElement?.id ?? '');
 const liveText = (page) => page.locator('#screen-text').textContent();
 
+// The levels' rules, and the best practices of landmarks, a heading and ARIA allowed on its element.
 async function auditViolations(page) {
   await page.addScriptTag({ path: axePath });
-  const result = await page.evaluate(() =>
-    self.axe.run(document, { runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa'] } }));
-  return result.violations.map((violation) => `${violation.id}: ${violation.nodes.map((node) => node.target).join(' ')}`);
+  const found = await page.evaluate(async () => [
+    await self.axe.run(document, { runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa'] } }),
+    await self.axe.run(document, { runOnly: { type: 'rule', values: ['region', 'page-has-heading-one', 'aria-prohibited-attr'] } }),
+  ]);
+  return found.flatMap((result) => result.violations)
+    .map((violation) => `${violation.id}: ${violation.nodes.map((node) => node.target).join(' ')}`);
 }
 
 for (const variant of ['threads', 'single']) {
@@ -110,7 +114,7 @@ for (const variant of ['threads', 'single']) {
 }
 
 describe('audit and hint', () => {
-  test('axe-core finds no violation of levels A and AA at the prompt, with the keys, and on a picture', async () => {
+  test('axe-core finds no violation of levels A and AA, nor of landmarks, heading or ARIA, at the prompt, with the keys, and on a picture', async () => {
     await withPage(servers.threads.url, async (page) => {
       await settle(page);
       assert.deepEqual(await auditViolations(page), []);

@@ -112,9 +112,9 @@ test('the key strip types digits, Enter and +', async () => {
 test('on a touch screen the key strip is there from the start', async () => {
   await withPage(servers.plain.url, async (page) => {
     assert.equal(await page.locator('#strip').isVisible(), true);
-    for (const key of ['5', '0', 'Enter', '↑']) {
+    for (const [keys, key] of [['prompt', '5'], ['prompt', '0'], ['prompt', 'Enter'], ['picture', '8']]) {
       await settle(page);
-      await page.locator('#strip').getByRole('button', { name: key, exact: true }).first().tap();
+      await page.locator(`#strip .${keys}`).getByRole('button', { name: key, exact: true }).tap();
     }
     await settle(page);
     assert.equal(differentPixels((await canvasPixels(page)).rgba, nativePicture('50{Enter}8').rgba), 0);
