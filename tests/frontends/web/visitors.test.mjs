@@ -8,7 +8,7 @@ import { execFileSync } from 'node:child_process';
 import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
-import { describe, test } from 'node:test';
+import { test } from 'node:test';
 
 import { browserAndServers, headless, inPage, pressEach, screenText, settle, statusText } from './support.mjs';
 
@@ -129,15 +129,23 @@ test('the build\'s version changes with index.html, and with the service worker'
   }
 });
 
+// What a screen reader hears on the way (the live regions' changes, the status line's, the screen's
+// description) is in the test's diagnostics.
 for (const variant of ['threads', 'single']) {
   test(`the picture's end is said in a live region, its passes not at the fast pace; the description is true `
-    + `after run-time error 205 (${variant})`, async () => {
+    + `after run-time error 205 (${variant})`, async (t) => {
     await withPage(servers[variant].url, async (page) => {
       await settle(page);
       await page.evaluate(() => {
         self.news = [];
         new MutationObserver(() => self.news.push(document.getElementById('picture-news').textContent))
           .observe(document.getElementById('picture-news'), { childList: true, characterData: true, subtree: true });
+        self.heard = [];
+        for (const id of ['screen-text', 'picture-news', 'status', 'screen-state']) {
+          const element = document.getElementById(id);
+          new MutationObserver(() => self.heard.push(`${id}: ${element.textContent}`))
+            .observe(element, { childList: true, characterData: true, subtree: true });
+        }
       });
       await pressEach(page, ['5', '0', 'Enter', '+']);
       assert.deepEqual(await page.evaluate(() => self.news),
@@ -149,6 +157,11 @@ for (const variant of ['threads', 'single']) {
       assert.match(await statusText(page), /exit code 205/);
       await page.waitForFunction(() => /Runtime error 205/.test(document.getElementById('screen-text').textContent));
       assert.equal(await page.locator('#screen-state').textContent(), 'picture: limit 50, the program has ended');
+      await page.getByRole('button', { name: 'Run again' }).click();
+      await settle(page);
+      const heard = await page.evaluate(() => self.heard);
+      t.diagnostic(`heard: ${heard.filter((line, at) => line !== heard[at - 1] && !/zoom -\d/.test(line)).join(' | ')}`);
+      assert.equal(heard.at(-1), 'screen-state: text screen');
     });
   });
 }
@@ -281,34 +294,4 @@ test('the pan keys are the PC\'s digits and the hint names them; pressed looks a
     assert.equal(await downloaded(page, () => page.getByRole('button', { name: 'Save picture' }).click()),
       'mandel48-255-zoom0.png');
   }, { acceptDownloads: true });
-});
-
-describe('a screen reader\'s walk', () => {
-  test('prompt, typing, drawing, finish, zoom, run-time error 205 and Run again, as the live regions say them',
-    async (t) => {
-      await withPage(servers.threads.url, async (page) => {
-        await settle(page);
-        await page.evaluate(() => {
-          self.heard = [];
-          for (const id of ['screen-text', 'picture-news', 'status', 'screen-state']) {
-            const element = document.getElementById(id);
-            new MutationObserver(() => self.heard.push(`${id}: ${element.textContent}`))
-              .observe(element, { childList: true, characterData: true, subtree: true });
-          }
-        });
-        const tree = await page.locator('body').ariaSnapshot();
-        await pressEach(page, ['3', '0', 'Enter', '+']);
-        await page.keyboard.press('-');
-        for (let out = 0; out < 127 && !(await page.evaluate(() => self.mandel48Test.ended())); ++out) {
-          await pressEach(page, ['-']);
-        }
-        await page.waitForFunction(() => /Runtime error 205/.test(document.getElementById('screen-text').textContent));
-        await page.getByRole('button', { name: 'Run again' }).click();
-        await settle(page);
-        const heard = (await page.evaluate(() => self.heard)).filter((line, at, all) => line !== all[at - 1]);
-        t.diagnostic(`the page: ${tree}`);
-        t.diagnostic(`heard: ${heard.filter((line) => !/zoom -\d|limit 30, finished/.test(line)).join(' | ')}`);
-        assert.ok(heard.includes('picture-news: Picture finished: limit 30, zoom 1.'), heard.join('\n'));
-      });
-    });
 });
