@@ -1,6 +1,7 @@
 #include "engine/count_cache.h"
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -14,7 +15,7 @@ constexpr size_t kColumnWords = 65536 / 64;  // a scale's bits, one per column o
 
 void EmptyCache(CountCache& cache)
 {
-    std::fill(cache.entries.begin(), cache.entries.end(), 0);
+    std::fill(cache.entries.get(), cache.entries.get() + kCacheEntries, 0);
     cache.used = 0;
     cache.scaleCount = 0;
 }
@@ -31,12 +32,22 @@ uint64_t CacheSlot(uint64_t key) { return (key * 0x9E3779B97F4A7C15) >> (64 - kC
 
 int16_t CountOf(uint64_t entry) { return static_cast<int16_t>(entry & kEntryCountMask); }
 
+// Words the system hands over zeroed (calloc takes fresh pages as they are): a vector would write
+// every one, faulting every page in at once.
+ZeroedWords AllocateZeroed(size_t words)
+{
+    auto* memory = static_cast<uint64_t*>(std::calloc(words, sizeof(uint64_t)));
+    if (memory == nullptr)
+        throw std::bad_alloc();
+    return ZeroedWords{memory};
+}
+
 }  // namespace
 
 void AllocateCountCache(CountCache& cache)
 {
-    cache.entries = std::vector<uint64_t>(kCacheEntries);
-    cache.columnsSeen = std::vector<uint64_t>(kCacheScales * kColumnWords);
+    cache.entries = AllocateZeroed(kCacheEntries);
+    cache.columnsSeen = AllocateZeroed(kCacheScales * kColumnWords);
 }
 
 uint64_t NameScale(CountCache& cache, const EscapeView& scale, bool* fresh)
@@ -52,7 +63,7 @@ uint64_t NameScale(CountCache& cache, const EscapeView& scale, bool* fresh)
         EmptyCache(cache);
     if (fresh != nullptr)
         *fresh = true;
-    const auto first = cache.columnsSeen.begin() + static_cast<std::ptrdiff_t>(cache.scaleCount * kColumnWords);
+    uint64_t* const first = cache.columnsSeen.get() + static_cast<size_t>(cache.scaleCount) * kColumnWords;
     std::fill(first, first + kColumnWords, 0);
     cache.scales[cache.scaleCount++] = scale;
     return static_cast<uint64_t>(cache.scaleCount);

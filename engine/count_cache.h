@@ -8,11 +8,14 @@
 // The table is allocated once, kCacheEntries entries of 8 bytes (4 MiB), open addressing, and names
 // up to kCacheScales scales. It is emptied when a picture starts once more than half of its entries
 // are in use or a new scale finds no free name, so a picture (at most 64,200 new entries) never finds
-// it full. One thread at a time uses it: the renderer, as a picture starts and ends, while the
-// workers rest (during a picture the sample table holds its counts).
+// it full. One thread at a time uses it: the renderer, as a picture starts, while the workers rest
+// (during a picture the sample table holds its counts, and they are stored here when the next picture
+// starts). Its memory comes zeroed from the system and untouched, so a page is faulted in only once a
+// count lands on it: a run of one picture, whose counts no later picture wants, pays for none of them.
 
 #include <cstdint>
-#include <vector>
+#include <cstdlib>
+#include <memory>
 
 #include "engine/fast_count.h"
 
@@ -20,16 +23,22 @@ inline constexpr int kCacheEntryBits = 19;
 inline constexpr int kCacheEntries = 1 << kCacheEntryBits;
 inline constexpr int kCacheScales = 63;
 
+// Memory from calloc, given back with free.
+struct FreeZeroed {
+    void operator()(uint64_t* words) const { std::free(words); }
+};
+using ZeroedWords = std::unique_ptr<uint64_t[], FreeZeroed>;
+
 // Entries: bit 63 set when used, the scale's name in bits 48 to 53, the column offset in 32 to 47, the
 // row offset without sign in 16 to 31, the iterations (at most the limit, or kEscapeOverflow) in 0 to 15:
 // the colour is their count mod 255, and the machine's clock is charged for each one.
 struct CountCache {
-    std::vector<uint64_t> entries;
+    ZeroedWords entries;  // kCacheEntries
     int32_t used = 0;
     EscapeView scales[kCacheScales]{};
     int scaleCount = 0;
     // By scale, a bit for every column offset that has counts: a look-up elsewhere is skipped.
-    std::vector<uint64_t> columnsSeen;
+    ZeroedWords columnsSeen;  // kCacheScales times 1,024 words
 };
 
 void AllocateCountCache(CountCache& cache);

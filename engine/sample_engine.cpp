@@ -53,6 +53,9 @@ struct SampleEngine {
     ViewState view{};
     bool tableIsSetUp = false;
     bool paced = false;
+    // The table holds an ended picture's counts that the cache has yet to take: they are stored when
+    // the next picture sets its table up, so a run's last picture stores none.
+    bool countsToStore = false;
 
     alignas(64) std::atomic<int32_t> next{0};   // the first position of toCount no one has taken yet
     std::atomic<int32_t> horizon{kNoHorizon};   // the workers take no position of toCount from here on
@@ -419,6 +422,9 @@ void HoldWorkersNear(SampleEngine& engine)
 [[gnu::noinline]] void SetUpTable(SampleEngine& engine)
 {
     engine.tableIsSetUp = true;
+    if (engine.countsToStore)
+        StoreCountedSamples(engine.table, engine.cache);
+    engine.countsToStore = false;
     SetUpPicture(engine.table, engine.cache, engine.order, engine.view, engine.iterationLimit);
     engine.rendererLaneSet = LaneSet{};  // what they held belongs to an earlier picture
     engine.rendererCursor = OrderCursor{};
@@ -456,7 +462,7 @@ void BeginPicture(SampleEngine& engine, const ViewState& view, int16_t iteration
     engine.workersAwake = false;
 }
 
-// A picture's end: stops the workers, returns once every one has stopped, and keeps what it counted.
+// A picture's end: stops the workers, returns once every one has stopped, and notes its counts to store.
 void EndPicture(SampleEngine& engine)
 {
     engine.stop.store(true, std::memory_order_release);
@@ -468,7 +474,7 @@ void EndPicture(SampleEngine& engine)
     engine.idle.wait(guard, [&] { return engine.busy == 0; });
     if (!engine.tableIsSetUp)
         return;  // it took no sample
-    StoreCountedSamples(engine.table, engine.cache);
+    engine.countsToStore = true;
     int64_t iterations = 0;
     for (ThreadFigures& figures : engine.figures) {
         iterations += figures.iterations;

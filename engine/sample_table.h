@@ -76,8 +76,8 @@ inline bool ClaimSample(SampleTable& table, int index)
 // A claimed sample's iterations: its count published with its mirror row's.
 void FinishSample(SampleTable& table, int index, int32_t iterations);
 
-// Once the picture has ended, with no other thread using them: the counts it published that the cache
-// lacks go into the cache.
+// Once the picture has ended (when the next one is set up), with no other thread using them: the
+// counts it published that the cache lacks go into the cache.
 void StoreCountedSamples(const SampleTable& table, CountCache& cache);
 
 // Blocks until the sample, which another thread has claimed, is published; its count.
