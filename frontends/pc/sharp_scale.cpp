@@ -35,7 +35,8 @@ SharpScale PlanSharpScale(Extent source, Extent target)
     return {{source.width * across, source.height * down}, target};
 }
 
-void SharpScaleRgb(std::span<const uint8_t> source, Extent sourceSize, std::span<uint8_t> target, Extent targetSize)
+void SharpScaleRgbRows(std::span<const uint8_t> source, Extent sourceSize, std::span<uint8_t> target, Extent targetSize,
+                       Rows targetRows)
 {
     const SharpScale plan = PlanSharpScale(sourceSize, targetSize);
     const std::vector<Tap> columns = LinearTaps(plan.whole.width, targetSize.width);
@@ -47,7 +48,7 @@ void SharpScaleRgb(std::span<const uint8_t> source, Extent sourceSize, std::span
         const auto index = (static_cast<size_t>(y / down) * sourceSize.width + x / across) * 3 + channel;
         return static_cast<float>(source[index]);
     };
-    for (int y = 0; y < targetSize.height; ++y) {
+    for (int y = std::max(targetRows.first, 0); y < std::min(targetRows.end, targetSize.height); ++y) {
         const Tap row = rows[y];
         const int below = std::min(row.first + 1, plan.whole.height - 1);
         for (int x = 0; x < targetSize.width; ++x) {
@@ -64,4 +65,29 @@ void SharpScaleRgb(std::span<const uint8_t> source, Extent sourceSize, std::span
             }
         }
     }
+}
+
+void SharpScaleRgb(std::span<const uint8_t> source, Extent sourceSize, std::span<uint8_t> target, Extent targetSize)
+{
+    SharpScaleRgbRows(source, sourceSize, target, targetSize, {0, targetSize.height});
+}
+
+Rows SharpScaledRows(Extent sourceSize, Extent targetSize, Rows sourceRows)
+{
+    const SharpScale plan = PlanSharpScale(sourceSize, targetSize);
+    const int down = plan.whole.height / sourceSize.height;
+    const std::vector<Tap> rows = LinearTaps(plan.whole.height, targetSize.height);
+    const auto takes = [&](int wholeRow) {
+        const int sourceRow = wholeRow / down;
+        return sourceRow >= sourceRows.first && sourceRow < sourceRows.end;
+    };
+    Rows touched{targetSize.height, 0};
+    for (int y = 0; y < targetSize.height; ++y) {
+        const Tap row = rows[y];
+        const int below = std::min(row.first + 1, plan.whole.height - 1);
+        // A weight of nothing takes nothing of the row below.
+        if (takes(row.first) || (row.next > 0 && takes(below)))
+            touched = {std::min(touched.first, y), y + 1};
+    }
+    return touched.first < touched.end ? touched : Rows{0, 0};
 }

@@ -27,3 +27,17 @@ SharpScale PlanSharpScale(Extent source, Extent target);
 // size plan.whole, then its linear copy of that texture to the target, give (each sample taken at
 // the centre of its pixel).
 void SharpScaleRgb(std::span<const uint8_t> source, Extent sourceSize, std::span<uint8_t> target, Extent targetSize);
+
+// Rows, first to end (end excluded); empty when first == end.
+struct Rows {
+    int first;
+    int end;
+};
+
+// The target rows that take any of these source rows: all that changes of the target when only
+// they change (the blink of the cursor changes one text row, a few of the target's).
+Rows SharpScaledRows(Extent sourceSize, Extent targetSize, Rows sourceRows);
+
+// As SharpScaleRgb, for these target rows alone; the target's other rows are left as they are.
+void SharpScaleRgbRows(std::span<const uint8_t> source, Extent sourceSize, std::span<uint8_t> target, Extent targetSize,
+                       Rows targetRows);

@@ -20,17 +20,20 @@ Extent ClientSize(HWND window)
     return {client.right - client.left, client.bottom - client.top};
 }
 
-// The screen's RGB at its own size: the picture, or the text screen (only its changed rows redrawn).
+// The screen's RGB at its own size, and its pixel rows that changed: the picture, or the text screen
+// (only its changed rows redrawn).
 std::span<const uint8_t> CurrentScreen(Screen& screen, const Machine& display, const Palette& palette, BlinkPhase phase,
-                                       Extent& size)
+                                       Extent& size, Rows& changed)
 {
     if (InGraphicsMode(display)) {
         DrawPicture(display.graphics, palette, screen.pictureRgb);
         size = {kScreenWidth, kScreenHeight};
+        changed = {0, kScreenHeight};
         return screen.pictureRgb;
     }
-    UpdateTextScreen(display, palette, phase, screen.textRgb, screen.drawnText);
+    const RowRange rows = UpdateTextScreen(display, palette, phase, screen.textRgb, screen.drawnText);
     size = {kTextScreenWidth, kTextScreenHeight};
+    changed = {rows.first * kCellHeight, rows.end * kCellHeight};
     return screen.textRgb;
 }
 
@@ -69,18 +72,26 @@ void PaintBorders(HDC dc, Extent output, Placement place)
     }
 }
 
-// Sharp: the whole-factor blow-up and the linear rest, done here, then copied pixel for pixel.
-void DrawSharp(Screen& screen, HDC dc, std::span<const uint8_t> rgb, Extent source, Placement place)
+// Sharp: the whole-factor blow-up and the linear rest, done here for the target rows the changed source
+// rows reach, then those copied pixel for pixel.
+void DrawSharp(Screen& screen, HDC dc, std::span<const uint8_t> rgb, Extent source, Placement place, Rows changed)
 {
     const Extent target{place.width, place.height};
     const auto pixels = static_cast<size_t>(target.width) * static_cast<size_t>(target.height);
     screen.scaledRgb.resize(pixels * 3);
     screen.bitmap.resize(pixels);
-    SharpScaleRgb(rgb, source, screen.scaledRgb, target);
-    ToBitmap(screen.scaledRgb, screen.bitmap);
-    const BITMAPINFO info = TopDownBitmap(target);
-    SetDIBitsToDevice(dc, place.x, place.y, static_cast<DWORD>(target.width), static_cast<DWORD>(target.height), 0, 0,
-                      0, static_cast<UINT>(target.height), screen.bitmap.data(), &info, DIB_RGB_COLORS);
+    const Rows rows = SharpScaledRows(source, target, changed);
+    if (rows.first == rows.end)
+        return;
+    SharpScaleRgbRows(rgb, source, screen.scaledRgb, target, rows);
+    const size_t first = static_cast<size_t>(rows.first) * static_cast<size_t>(target.width);
+    const size_t count = static_cast<size_t>(rows.end - rows.first) * static_cast<size_t>(target.width);
+    const std::span<uint32_t> bitmap = std::span{screen.bitmap}.subspan(first, count);
+    ToBitmap(std::span<const uint8_t>{screen.scaledRgb}.subspan(first * 3, count * 3), bitmap);
+    const BITMAPINFO info = TopDownBitmap({target.width, rows.end - rows.first});
+    SetDIBitsToDevice(dc, place.x, place.y + rows.first, static_cast<DWORD>(target.width),
+                      static_cast<DWORD>(rows.end - rows.first), 0, 0, 0, static_cast<UINT>(rows.end - rows.first),
+                      bitmap.data(), &info, DIB_RGB_COLORS);
 }
 
 // Nearest: each pixel copied to as many window pixels as fall on it.
@@ -144,7 +155,8 @@ uint32_t FramePeriodMs(HWND window)
 void PresentFrame(Screen& screen, const Machine& display, const Palette& palette, BlinkPhase phase)
 {
     Extent source{0, 0};
-    std::span<const uint8_t> rgb = CurrentScreen(screen, display, palette, phase, source);
+    Rows changed{0, 0};
+    std::span<const uint8_t> rgb = CurrentScreen(screen, display, palette, phase, source, changed);
     const Extent output = ClientSize(screen.window);
     const Placement place = Letterbox(output, screen.shape);
     if (place.width <= 0 || place.height <= 0)
@@ -152,12 +164,26 @@ void PresentFrame(Screen& screen, const Machine& display, const Palette& palette
     HDC dc = GetDC(screen.window);
     if (dc == nullptr)
         return;
-    PaintBorders(dc, output, place);
+    const bool text = !InGraphicsMode(display);
+    const Extent size{place.width, place.height};
+    if (screen.wholeFrameDue || screen.scaledText != text || screen.scaledSize != size) {
+        PaintBorders(dc, output, place);
+        changed = {0, source.height};
+    }
     if (screen.sharp)
-        DrawSharp(screen, dc, rgb, source, place);
+        DrawSharp(screen, dc, rgb, source, place, changed);
     else
         DrawNearest(screen, dc, rgb, source, place);
     ReleaseDC(screen.window, dc);
+    screen.wholeFrameDue = false;
+    screen.scaledText = text;
+    screen.scaledSize = size;
+}
+
+void RedrawWhole(Screen& screen)
+{
+    screen.wholeFrameDue = true;
+    screen.drawnText.valid = false;
 }
 
 void ToggleFullscreen(Screen& screen)

@@ -22,9 +22,14 @@ struct Screen {
     DrawnCells drawnText{};  // what textRgb shows
     std::vector<uint8_t> pictureRgb = std::vector<uint8_t>(kPictureBytes);
     // The frame as the window shows it: the scaled RGB, and the same as the bitmap's BGRX. Sized anew
-    // only when the window's size changes.
+    // only when the window's size changes; while the size and the mode stay, a frame scales and copies
+    // only the rows whose pixels changed (the cursor's blink: a few), as the whole would cost a tenth
+    // of a core at 1280 by 960 for every blink.
     std::vector<uint8_t> scaledRgb{};
     std::vector<uint32_t> bitmap{};
+    Extent scaledSize{0, 0};
+    bool scaledText = false;
+    bool wholeFrameDue = true;  // the window lost what it showed (a paint, a new size): draw it all
     // Full screen: the window's place before it, to go back to.
     bool fullScreen = false;
     WINDOWPLACEMENT placement{};
@@ -42,6 +47,9 @@ HWND OpenScreen(Screen& screen, WNDPROC procedure, void* userData);
 uint32_t FramePeriodMs(HWND window);
 
 void PresentFrame(Screen& screen, const Machine& display, const Palette& palette, BlinkPhase phase);
+
+// The next frame draws the whole window: it lost what it showed.
+void RedrawWhole(Screen& screen);
 
 void ToggleFullscreen(Screen& screen);
 

@@ -52,17 +52,19 @@ LRESULT HandleMessage(Viewer& viewer, HWND window, UINT message, WPARAM wParam, 
         PAINTSTRUCT paint{};
         BeginPaint(window, &paint);
         EndPaint(window, &paint);
-        viewer.screen.drawnText.valid = false;
+        RedrawWhole(viewer.screen);
         desktop.session.shown.reset();
         return 0;
     }
     case WM_ERASEBKGND:  // every frame paints the whole window
         return 1;
     case WM_SIZE:
+        RedrawWhole(viewer.screen);
         desktop.session.shown.reset();
         break;
     case WM_DISPLAYCHANGE:
         desktop.session.framePeriodMs = FramePeriodMs(window);
+        RedrawWhole(viewer.screen);
         desktop.session.shown.reset();
         break;
     default:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -91,6 +92,61 @@ TEST(SharpScale, TheCheckFindsUnevenAndMisplacedPixels)
     EXPECT_TRUE(
         SharpnessFaults(Nearest(picture, {1280, 800}), {1280, 800}, {0, 0, 1280, 800}, picture, kPicture).empty());
     EXPECT_FALSE(SharpnessFaults(Sharp(picture, kSize), kSize, {1, 0, 1280, 960}, picture, kPicture).empty());
+}
+
+// Rows changed in the source (a text row of the cursor's blink, a band of the picture): a frame that
+// scales only SharpScaledRows of them over the last frame's target gives what scaling it all gives,
+// and no target row outside those differs.
+TEST(SharpScale, ScalingOnlyTheRowsTheChangeReachesGivesTheWhole)
+{
+    const struct {
+        Extent source;
+        Extent target;
+        Rows changed;
+    } cases[] = {{{640, 400}, {1280, 960}, {16 * 24, 16 * 25}},
+                 {{640, 400}, {1280, 960}, {0, 16}},
+                 {{640, 400}, {1100, 700}, {16 * 7, 16 * 8}},
+                 {kPicture, {1590, 1170}, {0, 200}},
+                 {kPicture, {1201, 901}, {99, 100}},
+                 {kPicture, {400, 300}, {199, 200}},
+                 {kPicture, {1280, 960}, {50, 50}}};
+    std::mt19937 random{29};
+    for (const auto& c : cases) {
+        const auto pixels = static_cast<size_t>(c.source.width) * static_cast<size_t>(c.source.height);
+        std::vector<uint8_t> before(pixels * 3);
+        for (uint8_t& byte : before)
+            byte = static_cast<uint8_t>(random());
+        std::vector<uint8_t> after = before;
+        for (int y = c.changed.first; y < c.changed.end; ++y)
+            for (int x = 0; x < c.source.width * 3; ++x)
+                after[static_cast<size_t>(y) * c.source.width * 3 + x] ^= 0x5A;
+        const auto size = static_cast<size_t>(c.target.width) * static_cast<size_t>(c.target.height) * 3;
+        std::vector<uint8_t> old(size);
+        std::vector<uint8_t> whole(size);
+        SharpScaleRgb(before, c.source, old, c.target);
+        SharpScaleRgb(after, c.source, whole, c.target);
+        const Rows reached = SharpScaledRows(c.source, c.target, c.changed);
+        const size_t row = static_cast<size_t>(c.target.width) * 3;
+        for (int y = 0; y < c.target.height; ++y) {
+            if (y >= reached.first && y < reached.end)
+                continue;
+            EXPECT_TRUE(std::equal(old.begin() + y * row, old.begin() + (y + 1) * row, whole.begin() + y * row))
+                << c.target.width << "x" << c.target.height << ": row " << y << " changed outside " << reached.first
+                << " to " << reached.end;
+        }
+        EXPECT_EQ(reached.first == reached.end, c.changed.first == c.changed.end) << c.target.width;
+        SharpScaleRgbRows(after, c.source, old, c.target, reached);
+        EXPECT_TRUE(old == whole) << c.source.width << "x" << c.source.height << " to " << c.target.width << "x"
+                                  << c.target.height << ", rows " << c.changed.first << " to " << c.changed.end;
+    }
+}
+
+// The cursor's text row reaches only a few target rows: the blink costs a sliver of a whole frame.
+TEST(SharpScale, ATextRowReachesAFewTargetRows)
+{
+    const Rows reached = SharpScaledRows({640, 400}, {1280, 960}, {16 * 10, 16 * 11});
+    EXPECT_LE(reached.end - reached.first, 960 / 25 + 2);
+    EXPECT_GE(reached.end - reached.first, 960 / 25);
 }
 
 }  // namespace
