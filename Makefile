@@ -31,10 +31,16 @@ run: build
 	@$(BUILD)/bin/mandel48
 
 # The benchmarks that take seconds; the straightforward reference's pictures at limit 32767 take minutes
-# each and run only with bench-reference.
+# each and run only with bench-reference. Then the desktop row: what each viewer takes of a core at rest
+# in a 1280 by 960 window on a virtual X server (tools/idle_cpu.sh), the SDL viewer's, and the Windows
+# viewer's under Wine where make test-win64 has built it.
 SLOW_BENCHMARKS = (Straightforward|Software|Hardware)/.*32767|PacedPicture/limit:300/
 bench: build
 	@$(BUILD)/bin/mandel48-bench --benchmark_filter='-$(SLOW_BENCHMARKS)'
+	@if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then \
+	  tools/idle_cpu.sh $(BUILD)/bin/mandel48 10; \
+	  [ ! -f $(WIN64_BUILD)/bin/mandel48.exe ] || tools/idle_cpu.sh $(WIN64_BUILD)/bin/mandel48.exe 10; \
+	else echo "desktop row: Xvfb and xdotool are needed (tools/setup.sh installs them)"; fi
 
 bench-reference: build
 	@$(BUILD)/bin/mandel48-bench --benchmark_filter='$(SLOW_BENCHMARKS)'
