@@ -13,6 +13,7 @@ check_layout() {  # prefix directory
         share/doc/mandel48/copyright
         share/doc/mandel48/changelog.gz
         share/doc/mandel48/FONT-LICENSE
+        share/doc/mandel48/PACE.md.gz
     )
     local size
     for size in 16 22 24 32 48 64 128 256; do
@@ -29,6 +30,10 @@ check_layout() {  # prefix directory
     local count=$((${#expected[@]}))
     [ "$(find "$at" -type f | wc -l)" -eq "$count" ] ||
         fail "expected $count files, found: $(cd "$at" && find . -type f | sort)"
+
+    # The manual page points to the pace models' document, installed beside the licences.
+    zcat "$at/share/man/man6/mandel48.6.gz" | grep -q 'PACE\.md\.gz' || fail "mandel48(6) does not name PACE.md.gz"
+    zcat "$at/share/doc/mandel48/PACE.md.gz" | grep -q '^# ' || fail "PACE.md.gz is not the pace document"
 
     # Each icon is a square PNG of its size.
     for size in 16 48 256; do
