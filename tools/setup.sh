@@ -15,6 +15,7 @@ packages=(
   libsdl2-dev libpng-dev libgif-dev        # the window, the PNG files and the GIF movies
   zlib1g-dev                               # the golden windows' stored dumps
   xvfb xauth xdotool imagemagick libx11-dev  # the real-window test; imagemagick also scales the icons
+  x11-utils                                  # xprop, for the window's icon in the real-window test
   desktop-file-utils groff-base man-db       # checking the desktop entry and the manual pages
   dpkg-dev                                   # dpkg-shlibdeps, for the package's dependencies
   lintian                                    # the package test's check of the package as Debian checks it

@@ -1,12 +1,29 @@
 #include "frontends/sdl/display.h"
 
 #include "frontends/pc/sharp_scale.h"
+#include "frontends/sdl/window_icon.h"
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <string_view>
+#include <vector>
 
 namespace {
+
+// The icon a window manager shows for the window (the taskbar's, the switcher's); none when SDL cannot
+// make the surface, as before.
+void SetWindowIcon(SDL_Window* window)
+{
+    // The surface borrows its pixels, and SDL takes them as its own to write.
+    std::vector<uint8_t> pixels(std::begin(kWindowIconRgba), std::end(kWindowIconRgba));
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kWindowIconSize, kWindowIconSize, 32,
+                                                           kWindowIconSize * 4, SDL_PIXELFORMAT_RGBA32);
+    if (icon == nullptr)
+        return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
 
 // The display's refresh when it does not say.
 constexpr int kUsualRefreshHz = 60;
@@ -95,6 +112,7 @@ bool OpenScreen(Screen& screen)
                                      size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (screen.window == nullptr)
         return false;
+    SetWindowIcon(screen.window);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     // Asked for, SDL's own renderer without trying the system's OpenGL driver at all: under a memory
     // cap a driver may fail inside itself, where no error comes back.

@@ -39,6 +39,9 @@ xdotool type --delay 30 100
 xdotool key Return
 expect_screenshot keys "$work/first/0001.png" "first picture"
 grep -q "mandel48: saved $work/keys/mandel48-0001.png" "$work/keys.err" || fail "no path on standard error: $(cat "$work/keys.err")"
+# The window's icon for a window manager to show: the 64 by 64 desktop icon.
+xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (64 x 64)' ||
+    fail "the window has no icon: $(xprop -id "$window" _NET_WM_ICON | head -c 200)"
 xdotool key plus
 expect_screenshot keys "$work/zoomed/0002.png" "zoomed picture"
 # The window presents what display memory holds within a frame or so (longer on a loaded machine).
