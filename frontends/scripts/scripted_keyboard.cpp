@@ -106,6 +106,10 @@ void RecordPicture(ScriptedKeyboard& script)
     DeliverKeysDue(script);
     // Until a key is typed: a pace entry types none.
     while (TypeAheadEmpty(script.machine)) {
+        if (script.nextKey == script.keys.size() && script.onUsedUp) {
+            std::exchange(script.onUsedUp, nullptr)(script.machine);
+            return;
+        }
         if (script.nextKey == script.keys.size())
             throw ScriptUsedUp{};
         // The program waits for the key: the clock stands still, or moves on to the key's time.
@@ -129,10 +133,12 @@ void BeforeKeyboardCall(void* context, KeyboardCall call)
 
 }  // namespace
 
-void FollowScript(ScriptedKeyboard& script)
+void FollowScript(ScriptedKeyboard& script) { SetKeyboardObserver(script.machine, ScriptObserver(script)); }
+
+KeyboardObserver ScriptObserver(ScriptedKeyboard& script)
 {
     NoteNextKey(script);
-    SetKeyboardObserver(script.machine, {&script, &BeforeKeyboardCall});
+    return {&script, &BeforeKeyboardCall};
 }
 
 int RunScripted(Machine& machine, std::vector<ScriptKey> keys, const ProgramSettings& settings,

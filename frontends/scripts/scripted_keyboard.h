@@ -55,10 +55,15 @@ struct ScriptedKeyboard {
     uint64_t emptyPolls = 0;  // of the picture's key polls, the ones that found no key
     int64_t pictureStart = 0;
     std::vector<PictureTime> timeline{};  // every picture that has ended
+    // Instead of ScriptUsedUp, when the program waits for a key after the last one: the script is done,
+    // and the program waits for keys typed some other way.
+    PictureSink onUsedUp = nullptr;
 };
 
 // Sets the machine's keyboard observer to follow the script; the script must outlive the run.
 void FollowScript(ScriptedKeyboard& script);
+// The observer that follows it, for a front-end whose own observer calls it.
+KeyboardObserver ScriptObserver(ScriptedKeyboard& script);
 
 // The program's exit code, or kScriptUsedUp when the program waits for a key after the last one.
 int RunScripted(Machine& machine, std::vector<ScriptKey> keys, const ProgramSettings& settings,

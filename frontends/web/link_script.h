@@ -4,6 +4,7 @@
 // refused. Standard C++ only, so that the native suite tests it and the link fuzzer feeds it.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,5 +20,10 @@ struct LinkScript {
     std::string refusal;  // empty when the script is taken
 };
 
+// How a link's keys come: each when the program waits for one (the first links, v=1), or as the
+// session had them, on the machine's clock (v=2: {at T}, {after N} and {pace P} as the runner takes
+// them), replayed without waiting for the wall clock.
+enum class LinkTiming : uint8_t { WhenWaited, MachineTime };
+
 // The script as a whole (a NUL in it is a character like any other, which the parser refuses).
-LinkScript ReadLinkScript(std::string_view script);
+LinkScript ReadLinkScript(std::string_view script, LinkTiming timing = LinkTiming::WhenWaited);

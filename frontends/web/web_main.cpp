@@ -1,7 +1,9 @@
 // The page's C++: one emulated PC at a time, its program run by web_program, the host session around
 // it, and the few calls the page's script makes. The script draws what web_frame leaves in the screen
-// buffer, types the keys web_map_key names, and types a link's key script one key each time the
-// program waits for one. The session calls back into the page to beep and to set its title.
+// buffer, types the keys web_map_key names, and types a link's key script: a first link's one key each
+// time the program waits for one, a link in the machine's time as the headless runner does, on the
+// machine's clock without waiting for the wall clock. The session calls back into the page to beep and
+// to set its title.
 
 #include <emscripten.h>
 
@@ -21,6 +23,7 @@
 #include "frontends/captures/png_file.h"
 #include "frontends/pc/monitor.h"
 #include "frontends/pc/screen_shape.h"
+#include "frontends/scripts/key_record.h"
 #include "frontends/scripts/key_script.h"
 #include "frontends/scripts/picture_watch.h"
 #include "frontends/scripts/scripted_keyboard.h"
@@ -54,14 +57,21 @@ struct Page {
     std::vector<ScriptKey> linkKeys;  // from the page's address; set only while no program runs
     std::string linkScript;           // the address's script, until web_set_link_keys takes it
     std::atomic<size_t> nextLinkKey = 0;
+    LinkTiming linkTiming = LinkTiming::WhenWaited;
+    std::string linkPace;                        // a link in the machine's time: the pace it starts at
+    std::optional<ScriptedKeyboard> linkReplay;  // such a link while it replays, on the program's thread
+    KeyboardObserver linkObserver;               // linkReplay's
+    std::atomic<bool> replaying = false;         // linkReplay has keys left
     std::atomic<uint64_t> testsSinceRead = 0;
     std::atomic<int> zoomCount = 0;      // the picture's view's (ZoomCount), from the program's thread
     std::atomic<int> limit = 0;          // the picture's iteration limit, from the program's thread
     std::atomic<int> picturesBegun = 0;  // since the program started: the page tells each one's end once
     std::mutex typedLock;                // keys come from the page and, for a link, from the program's thread
-    std::string typedScript;             // every key the PC took so far, as a key script
+    std::vector<ScriptKey> typed;        // the session so far: every key the PC took, and the pace changes
     bool typedAllAsScript = true;
-    std::string typedCopy;  // what web_typed_keys returned last
+    std::string paceChosen{kFastPace};  // the selector's, for every run
+    std::string sessionPace;            // the pace this run started at, which its link carries
+    std::string typedCopy;              // what web_typed_keys returned last
     std::string message;
     std::array<char, kKeyTextBytes> keyCode{};
     std::array<char, kKeyTextBytes> keyName{};
@@ -167,29 +177,53 @@ void FilmTheDrawing(KeyboardCall call)
     }
 }
 
-// The session hands the key to the program (a full buffer beeps). A key the buffer had no room for is
-// not recorded: a link replays what the PC took.
+// The session hands the key to the program (a full buffer beeps), and the session's record takes it as
+// the viewer's recording would: a link replays what the PC took, where it took it. While a link
+// replays in the machine's time only Ctrl-Break reaches the program.
 void Type(const ScriptKey& key)
 {
-    std::lock_guard lock{page.typedLock};
-    const KeyArrival arrival = key.ctrlBreak ? HandOverCtrlBreak(*page.session) : HandOverKey(*page.session, key.key);
-    if (!arrival.queued)
+    if (page.replaying && !key.ctrlBreak)
         return;
-    if (auto text = ScriptKeyText(key))
-        page.typedScript += *text;
+    std::lock_guard lock{page.typedLock};
+    const bool timed = KeepsToWallClock(*page.machine);
+    const KeyArrival arrival = key.ctrlBreak ? HandOverCtrlBreak(*page.session) : HandOverKey(*page.session, key.key);
+    if (!ScriptKeyText(key))
+        page.typedAllAsScript = page.typedAllAsScript && !arrival.queued;
     else
-        page.typedAllAsScript = false;
+        AddToSession(page.typed, key.key, key.ctrlBreak, arrival, timed);
+}
+
+// The link in the machine's time has typed its last key and the program waits for the next: from here
+// the page's clock keeps to the wall clock at the selector's pace, and the session's record is the
+// link's.
+void EndLinkReplay(const Machine&)
+{
+    page.replaying = false;
+    KeepPageToWallClock(*page.machine, true);
+    SetPace(*page.machine, page.pace);
+    std::lock_guard lock{page.typedLock};
+    page.typed = page.linkKeys;
+    AddPaceToSession(page.typed, page.paceChosen, {.queued = true, .programWaited = true}, false);
+    page.typedAllAsScript = PaceEntry(page.paceChosen).has_value();
 }
 
 // Types the link's next key if it has one left; Ctrl-Break only from the page's side, as a user's would.
 bool TypeNextLinkKey(bool onProgramThread)
 {
     const size_t next = page.nextLinkKey.load();
-    if (next >= page.linkKeys.size() || (onProgramThread && page.linkKeys[next].ctrlBreak))
+    if (page.linkTiming == LinkTiming::MachineTime || next >= page.linkKeys.size() ||
+        (onProgramThread && page.linkKeys[next].ctrlBreak))
         return false;
     page.nextLinkKey = next + 1;
     Type(page.linkKeys[next]);
     return true;
+}
+
+// A replay in the machine's time has at least one key left until it has ended.
+int LinkKeysLeft()
+{
+    const int left = static_cast<int>(page.linkKeys.size() - page.nextLinkKey.load());
+    return page.replaying ? std::max(left, 1) : left;
 }
 
 // On the program's thread, before each keyboard service: a movie takes its frame; counts the
@@ -198,6 +232,10 @@ bool TypeNextLinkKey(bool onProgramThread)
 void OnKeyboardCall(void*, KeyboardCall call)
 {
     FilmTheDrawing(call);
+    if (page.replaying) {
+        page.linkObserver.beforeCall(page.linkObserver.context, call);
+        page.nextLinkKey = page.linkReplay->nextKey;
+    }
     if (call == KeyboardCall::Test) {
         page.testsSinceRead.fetch_add(1);
         return;
@@ -219,7 +257,7 @@ EMSCRIPTEN_KEEPALIVE void web_start(int threads)
     page.threads = std::clamp(threads, 1, MostPageThreads());
     page.session.reset();
     page.machine = std::make_unique<Machine>();
-    page.typedScript.clear();
+    page.typed.clear();
     page.typedAllAsScript = true;
     page.nextLinkKey = 0;
     page.session.emplace(HostSession{*page.machine, {nullptr, &Present, &Beep, &Now, nullptr, &SetTitle}});
@@ -231,7 +269,16 @@ EMSCRIPTEN_KEEPALIVE void web_start(int threads)
     page.limit = 0;
     page.picturesBegun = 0;
     film.watch = {};
-    SetPace(*page.machine, page.pace);
+    const bool inMachineTime = page.linkTiming == LinkTiming::MachineTime && !page.linkKeys.empty();
+    page.sessionPace = inMachineTime ? page.linkPace : page.paceChosen;
+    SetPace(*page.machine, PaceNamed(page.sessionPace).value_or(PaceCosts{}));
+    page.linkReplay.reset();
+    if (inMachineTime) {
+        page.linkReplay.emplace(ScriptedKeyboard{*page.machine, page.linkKeys, nullptr});
+        page.linkReplay->onUsedUp = &EndLinkReplay;
+        page.linkObserver = ScriptObserver(*page.linkReplay);
+    }
+    page.replaying = inMachineTime;
     RunProgramOnPage(*page.machine,
                      {.threads = page.threads,
                       .pictureView =
@@ -240,7 +287,7 @@ EMSCRIPTEN_KEEPALIVE void web_start(int threads)
                               page.limit = iterationLimit;
                               page.picturesBegun.fetch_add(1);
                           }},
-                     {nullptr, &OnKeyboardCall});
+                     {nullptr, &OnKeyboardCall}, !inMachineTime);
 }
 
 EMSCRIPTEN_KEEPALIVE int web_threads() { return page.threads; }
@@ -326,8 +373,14 @@ EMSCRIPTEN_KEEPALIVE int web_set_pace()
     if (!pace)
         return 0;
     page.pace = *pace;
-    if (page.machine)
-        ChangePace(*page.machine, page.pace);
+    page.paceChosen = page.paceName.data();
+    // A link replaying in the machine's time takes the pace once it has replayed.
+    if (!page.machine || page.replaying || ProgramHasEnded(*page.machine))
+        return 1;
+    std::lock_guard lock{page.typedLock};
+    const bool timed = KeepsToWallClock(*page.machine);
+    AddPaceToSession(page.typed, page.paceChosen, ChangePace(*page.machine, page.pace), timed);
+    page.typedAllAsScript = page.typedAllAsScript && PaceEntry(page.paceChosen).has_value();
     return 1;
 }
 
@@ -449,10 +502,14 @@ EMSCRIPTEN_KEEPALIVE char* web_link_script(int bytes)
 }
 
 // Takes the link's key script written into web_link_script, all of it: null when it is taken, else a
-// one-line message.
-EMSCRIPTEN_KEEPALIVE const char* web_set_link_keys()
+// one-line message. A link in the machine's time (machineTime 1) starts at the pace in web_pace_name.
+EMSCRIPTEN_KEEPALIVE const char* web_set_link_keys(int machineTime)
 {
-    LinkScript taken = ReadLinkScript(page.linkScript);
+    page.linkTiming = machineTime != 0 ? LinkTiming::MachineTime : LinkTiming::WhenWaited;
+    page.linkPace = page.paceName.data();
+    LinkScript taken = ReadLinkScript(page.linkScript, page.linkTiming);
+    if (page.linkTiming == LinkTiming::MachineTime && !PaceNamed(page.linkPace))
+        taken = {{}, "the link's pace is not " + PaceForms()};
     page.linkScript = {};
     page.linkKeys = std::move(taken.keys);
     page.nextLinkKey = 0;
@@ -466,20 +523,20 @@ EMSCRIPTEN_KEEPALIVE int web_type_link_keys()
 {
     if (ProgramWaitsForKeyOnPage(*page.machine))
         TypeNextLinkKey(false);
-    return static_cast<int>(page.linkKeys.size() - page.nextLinkKey.load());
+    return LinkKeysLeft();
 }
 
 EMSCRIPTEN_KEEPALIVE int web_link_keys() { return static_cast<int>(page.linkKeys.size()); }
-EMSCRIPTEN_KEEPALIVE int web_link_keys_left()
-{
-    return static_cast<int>(page.linkKeys.size() - page.nextLinkKey.load());
-}
+EMSCRIPTEN_KEEPALIVE int web_link_keys_left() { return LinkKeysLeft(); }
+
+// The pace the run started at, for its link.
+EMSCRIPTEN_KEEPALIVE const char* web_session_pace() { return page.sessionPace.c_str(); }
 
 // The keys the PC took since the start, as a key script; null when one of them has no script text.
 EMSCRIPTEN_KEEPALIVE const char* web_typed_keys()
 {
     std::lock_guard lock{page.typedLock};
-    page.typedCopy = page.typedAllAsScript ? page.typedScript : std::string{};
+    page.typedCopy = page.typedAllAsScript ? SessionScript(page.typed) : std::string{};
     return page.typedAllAsScript ? page.typedCopy.c_str() : nullptr;
 }
 

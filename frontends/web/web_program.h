@@ -8,9 +8,13 @@
 #include "machine/machine.h"
 
 // Runs the program on a fresh machine, calling the page's observer on the program's thread before each
-// keyboard service. The Asyncify build returns to the browser at the program's first wait and comes
-// back to this call until the program ends; the pthreads build returns at once.
-void RunProgramOnPage(Machine& machine, const ProgramSettings& settings, KeyboardObserver pageObserver);
+// keyboard service, its clock kept to the wall clock or not (a link replayed in the machine's time).
+// The Asyncify build returns to the browser at the program's first wait and comes back to this call
+// until the program ends; the pthreads build returns at once.
+void RunProgramOnPage(Machine& machine, const ProgramSettings& settings, KeyboardObserver pageObserver, bool wallClock);
+
+// The machine's clock kept to the wall clock from now on, or not, as this build waits for it.
+void KeepPageToWallClock(Machine& machine, bool keep);
 
 // Waits for the program's thread, once the program has ended, so that its machine can go.
 void ReleaseProgram();

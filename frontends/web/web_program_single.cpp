@@ -63,6 +63,14 @@ struct PageRun {
 
 PageRun run;
 
+void LetTheBrowserInWhenDue()
+{
+    if (emscripten_get_now() - run.lastYield < kDrawingSliceMs)
+        return;
+    LetTheBrowserIn();
+    run.lastYield = emscripten_get_now();
+}
+
 // Runs on the program's side before each keyboard service: a read or an idle wait returns here only
 // once a key is waiting, so the machine's own wait never blocks.
 void BeforeKeyboardCall(void*, KeyboardCall call)
@@ -76,12 +84,13 @@ void BeforeKeyboardCall(void*, KeyboardCall call)
                 static_cast<unsigned>(std::min<double>(kDrawingSliceMs, due.count() / kNanosecondsPerMillisecond) + 1));
             run.lastYield = emscripten_get_now();
         }
-        if (emscripten_get_now() - run.lastYield >= kDrawingSliceMs) {
-            LetTheBrowserIn();
-            run.lastYield = emscripten_get_now();
-        }
+        LetTheBrowserInWhenDue();
         return;
     }
+    // A key already waiting (a link replayed in the machine's time types each as the program looks)
+    // lets the browser in no sooner than drawing would: short pictures one after another are a slice.
+    if (!TypeAheadEmpty(machine))
+        return LetTheBrowserInWhenDue();
     run.waiting = true;
     while (TypeAheadEmpty(machine))
         SleepUntilKeyOr(kKeyLookMs);
@@ -91,13 +100,15 @@ void BeforeKeyboardCall(void*, KeyboardCall call)
 
 }  // namespace
 
-void RunProgramOnPage(Machine& machine, const ProgramSettings& settings, KeyboardObserver pageObserver)
+void RunProgramOnPage(Machine& machine, const ProgramSettings& settings, KeyboardObserver pageObserver, bool wallClock)
 {
     run = {&machine, pageObserver, false, emscripten_get_now()};
-    KeepToWallClock(machine, true, false);
+    KeepPageToWallClock(machine, wallClock);
     SetKeyboardObserver(machine, {nullptr, &BeforeKeyboardCall});
     RunProgram(machine, settings);
 }
+
+void KeepPageToWallClock(Machine& machine, bool keep) { KeepToWallClock(machine, keep, false); }
 
 void ReleaseProgram() {}
 

@@ -26,14 +26,16 @@ void* RunOnThread(void*)
 
 }  // namespace
 
-void RunProgramOnPage(Machine& machine, const ProgramSettings& settings, KeyboardObserver pageObserver)
+void RunProgramOnPage(Machine& machine, const ProgramSettings& settings, KeyboardObserver pageObserver, bool wallClock)
 {
     SetKeyboardObserver(machine, pageObserver);
-    KeepToWallClock(machine, true);
+    KeepPageToWallClock(machine, wallClock);
     run.machine = &machine;
     run.settings = settings;
     run.started = pthread_create(&run.thread, nullptr, &RunOnThread, nullptr) == 0;
 }
+
+void KeepPageToWallClock(Machine& machine, bool keep) { KeepToWallClock(machine, keep); }
 
 // Joins the program's thread only once it has gone: the page's thread must not wait (the browser's
 // main thread blocks nothing).

@@ -32,14 +32,58 @@ for (const variant of ['threads', 'single']) {
       } finally {
         await page.context().close();
       }
-      assert.match(link, /#v=1&keys=/);
+      assert.match(link, /#v=2&pace=fast&keys=/);
       const keys = decodeURIComponent(link.split('&keys=')[1]);
-      assert.ok(keys.length < '200{Enter}'.length + BURST.length, `only the keys the PC took: ${keys}`);
+      const typed = keys.replace(/\{after [0-9]+\}/g, '');
+      assert.ok(typed.length < '200{Enter}'.length + BURST.length, `only the keys the PC took: ${keys}`);
       assert.equal(differentPixels(picture, nativePicture(keys).rgba), 0);
       const replay = await openPage(web.browser, link);
       try {
         await settle(replay);
         assert.equal(differentPixels((await canvasPixels(replay)).rgba, picture), 0);
+      } finally {
+        await replay.context().close();
+      }
+    });
+
+    // A session at the 486's pace, three keys typed while pictures are drawn (the first view stopped
+    // by a pan, that pan stopped by another, and that one by Escape), made a link: a fresh context
+    // replays it in the machine's time, at once, to the sender's last picture, stopped as the sender's
+    // was, and to the headless runner's window for the link's script.
+    test('a link made at the 486\'s pace replays in the machine\'s time within 2 s', async () => {
+      let link;
+      let window;
+      const page = await openPage(web.browser, `${servers[variant].url}?pace=486`,
+        { permissions: ['clipboard-read', 'clipboard-write'] });
+      try {
+        await pressEach(page, ['9']);
+        await page.keyboard.press('Enter');
+        for (const key of ['6', '8', 'Escape']) {
+          await page.waitForTimeout(400);
+          await page.keyboard.press(key);
+        }
+        await page.waitForFunction(() => self.mandel48Test.ended());
+        window = Buffer.from(await page.evaluate(() => self.mandel48Test.windowBytes()));
+        await page.getByRole('button', { name: 'Link to this view' }).click();
+        await page.waitForFunction(() => self.mandel48Test.lastLink() !== null);
+        link = await page.evaluate(() => self.mandel48Test.lastLink());
+      } finally {
+        await page.context().close();
+      }
+      assert.match(link, /\?pace=486#v=2&pace=486&keys=/);
+      const keys = decodeURIComponent(link.split('&keys=')[1]);
+      assert.equal((keys.match(/\{at [0-9.]+\}/g) ?? []).length, 3, `three keys during pictures: ${keys}`);
+      assert.ok(window.equals(nativeWindow(keys, ['--pace', '486'])), `the sender's window is the runner's: ${keys}`);
+      const replay = await openPage(web.browser, link);
+      try {
+        const milliseconds = await replay.evaluate(async () => {
+          const start = performance.now();
+          while (!self.mandel48Test.ended()) await new Promise((done) => setTimeout(done, 0));
+          return performance.now() - start;
+        });
+        assert.ok(milliseconds < 2000, `replayed in ${milliseconds} ms`);
+        const replayed = Buffer.from(await replay.evaluate(() => self.mandel48Test.windowBytes()));
+        assert.ok(replayed.equals(window), 'the replayed window is the sender\'s');
       } finally {
         await replay.context().close();
       }
@@ -97,6 +141,35 @@ for (const variant of ['threads', 'single']) {
   });
 }
 
+// A long link replays in the machine's time without taking the page's thread for long: the single-
+// thread build lets the browser in every 30 ms of the replay's work, as while it draws, so a timer the
+// page sets is answered meanwhile (the threaded build's page never waits on the program).
+for (const variant of ['threads', 'single']) describe(`a long link (${variant})`, () => {
+  test('400 pans replay with the page answering within 250 ms throughout', async () => {
+    const keys = `100{Enter}${'6'.repeat(400)}`;
+    const page = await openPage(web.browser, `${servers[variant].url}#v=2&pace=fast&keys=${encodeURIComponent(keys)}`);
+    try {
+      const { longest, milliseconds } = await page.evaluate(async () => {
+        while (self.mandel48Test === undefined) await new Promise((done) => setTimeout(done, 0));
+        const start = performance.now();
+        let longestWait = 0;
+        while (!self.mandel48Test.waitsForKey()) {
+          const asked = performance.now();
+          await new Promise((done) => setTimeout(done, 0));
+          longestWait = Math.max(longestWait, performance.now() - asked);
+        }
+        return { longest: longestWait, milliseconds: performance.now() - start };
+      });
+      console.log(`${variant}: 400 pans replayed in ${milliseconds.toFixed(0)} ms, a timer answered within ${longest.toFixed(1)} ms`);
+      assert.ok(longest < 250, `a timer waited ${longest} ms`);
+      const window = Buffer.from(await page.evaluate(() => self.mandel48Test.windowBytes()));
+      assert.ok(window.equals(nativeWindow(keys)), 'the replayed window is the native program\'s');
+    } finally {
+      await page.context().close();
+    }
+  });
+});
+
 // Links refused with a line on the status line before anything reaches the program, which then runs as
 // without a link. The script past the old crash (its copy on the program's stack) reaches its last
 // character whole.
@@ -110,6 +183,10 @@ for (const variant of ['threads', 'single']) describe(`links refused (${variant}
       /^The keys in the address were not typed: character 2: a control character: write it as a named key\.$/],
     ['a pace whose junk lies past what a pace name can hold', `?pace=${'0'.repeat(60)}100junk`,
       /^The pace "0+100junk" in the address is not /],
+    ['a link of a newer version', '#v=3&pace=fast&keys=1',
+      /^This link is of version 3, newer than this page, which reads links up to version 2; nothing typed\.$/],
+    ['a version 2 link without a pace', '#v=2&keys=1%7BEnter%7D',
+      /^The keys in the address were not typed: the link's pace is not /],
   ];
   for (const [what, address, message] of cases) {
     test(what, async () => {

@@ -143,7 +143,7 @@ describe('links to a view', () => {
       assert.equal(await page.locator('#toast').textContent(), 'Link copied');
       assert.equal(await statusText(page), '');
     }, { permissions: ['clipboard-read', 'clipboard-write'] });
-    assert.ok(link.startsWith(`${servers.isolated.url}#v=1&keys=`), link);
+    assert.ok(link.startsWith(`${servers.isolated.url}#v=2&pace=fast&keys=`), link);
     await withPage(link, async (page) => {
       await settle(page);
       assert.equal(differentPixels((await canvasPixels(page)).rgba, picture), 0);

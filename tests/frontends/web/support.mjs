@@ -187,12 +187,13 @@ export function nativePicture(script) {
   }
 }
 
-// The native program's whole graphics window (65,536 bytes) after a key script.
-export function nativeWindow(script) {
+// The native program's whole graphics window (65,536 bytes) after a key script, with the runner's
+// other options (a --pace).
+export function nativeWindow(script, options = []) {
   const folder = mkdtempSync(join(tmpdir(), 'mandel48-web-'));
   try {
     try {
-      execFileSync(headless, ['--keys', script, '--window-dump', join(folder, 'window')], { stdio: 'pipe' });
+      execFileSync(headless, ['--keys', script, '--window-dump', join(folder, 'window'), ...options], { stdio: 'pipe' });
     } catch (error) {
       if (error.status !== 3) throw error;  // 3: the script is used up, as every test script ends
     }
