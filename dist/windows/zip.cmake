@@ -23,17 +23,9 @@ write_text(${folder}/LICENSE.txt "${licence}")
 file(READ ${SOURCE}/machine/FONT-LICENSE font)
 write_text(${folder}/FONT-LICENSE.txt "${font}")
 
-set(notices "mandel48 ${VERSION} for Windows links these libraries into its programs; their licences follow.\n")
-foreach(entry ${NOTICES})
-  string(FIND "${entry}" "=" split)
-  string(SUBSTRING "${entry}" 0 ${split} library)
-  math(EXPR start "${split} + 1")
-  string(SUBSTRING "${entry}" ${start} -1 path)
-  file(READ ${path} text)
-  # Named without the folder they were unpacked in, which is the builder's own.
-  string(REPLACE "${SOURCES}/" "Debian's source package " origin "${path}")
-  string(APPEND notices "\n==== ${library} (from ${origin})\n\n${text}")
-endforeach()
+include(${SOURCE}/cmake/notices.cmake)
+mandel48_notices(notices "mandel48 ${VERSION} for Windows links these libraries into its programs; their licences follow."
+                 "${NOTICES}" ${SOURCE} ${SOURCES})
 write_text(${folder}/NOTICES.txt "${notices}")
 
 # The same bytes for the same files: sorted, dated SOURCE_DATE_EPOCH, modes and owners fixed.

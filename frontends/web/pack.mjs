@@ -20,8 +20,9 @@ const PROGRAM_FILES = ['mandel48-threads.js', 'mandel48-threads.wasm', 'mandel48
   'mandel48-single.wasm', 'mandel48-scalar.js', 'mandel48-scalar.wasm'];
 const PAGE_SCRIPT = 'page.js';  // the page's modules, from this one on (joinedModules)
 const PAGE_FILES = [PAGE_SCRIPT, 'style.css'];
+const LINKED_FILES = ['NOTICES.txt'];  // what the page links to, kept offline once asked for
 const ICON_SIZES = [32, 128, 256];
-const COMPRESSED = new Set(['.html', '.js', '.css', '.wasm', '.webmanifest', '.json']);
+const COMPRESSED = new Set(['.html', '.js', '.css', '.wasm', '.webmanifest', '.json', '.txt']);
 
 const hashOf = (bytes) => createHash('sha256').update(bytes).digest('hex').slice(0, 10);
 const hashedName = (name, bytes) => {
@@ -89,10 +90,10 @@ const put = (name, bytes) => {
   return served;
 };
 
-for (const name of [...PROGRAM_FILES, ...PAGE_FILES]) {
+for (const name of [...PROGRAM_FILES, ...PAGE_FILES, ...LINKED_FILES]) {
   const file = join(from, name);
   if (!existsSync(file)) {
-    if (PAGE_FILES.includes(name)) throw new Error(`${file} is missing`);
+    if (!PROGRAM_FILES.includes(name)) throw new Error(`${file} is missing`);
   } else {
     put(name, name === PAGE_SCRIPT ? joinedModules(from, name) : readFileSync(file));
   }
@@ -119,7 +120,7 @@ const version = hashOf(Buffer.concat([Buffer.from(JSON.stringify(names)),
   ...['index.html', 'service-worker.js'].map((name) => readFileSync(join(from, name)))]));
 
 let page = readFileSync(join(from, 'index.html'), 'utf8');
-for (const name of PAGE_FILES) page = page.replace(`"${name}"`, `"${names[name]}"`);
+for (const name of [...PAGE_FILES, ...LINKED_FILES]) page = page.replace(`"${name}"`, `"${names[name]}"`);
 const head = [
   `<link rel="icon" type="image/png" sizes="32x32" href="${names['icon-32.png']}">`,
   `<link rel="apple-touch-icon" href="${names['icon-256.png']}">`,

@@ -1,6 +1,6 @@
 // The page around the program: both builds load and show the prompt, the endings, Run again, the bell
 // for a full type-ahead buffer, the key strip, links to a view (typed from the address, copied from a
-// session) and the saved picture.
+// session), the saved picture and the licences.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { describe, test } from 'node:test';
@@ -36,6 +36,18 @@ describe('loading', () => {
       });
     });
   }
+});
+
+// What the page is made of carries its licences: the page links to them, kept offline with the rest.
+test('the page links to the licences of the program, its fonts and the libraries built into it', async () => {
+  await withPage(servers.isolated.url, async (page) => {
+    const link = page.getByRole('link', { name: 'Licences' });
+    const notices = await page.evaluate(async (href) => (await fetch(href)).text(), await link.getAttribute('href'));
+    for (const name of ['mandel48', 'the fonts', 'libpng', 'zlib', 'giflib']) {
+      // Named by where it comes from, never by the builder's folders.
+      assert.match(notices, new RegExp(`^==== ${name} \\(from (the project's|Debian's source package) [^\\n]+\\)$`, 'm'), name);
+    }
+  });
 });
 
 describe('endings', () => {

@@ -112,6 +112,7 @@ test('the build\'s version changes with index.html, and with the service worker'
   try {
     const from = join(work, 'from');
     cpSync(sources, from, { recursive: true, filter: (file) => !/\.(cpp|h|txt)$/.test(file) });
+    writeFileSync(join(from, 'NOTICES.txt'), 'the licences, which the build writes\n');
     const versionOf = (name) => {
       execFileSync('node', [join(sources, 'pack.mjs'), from, join(work, name), icons], { stdio: 'pipe' });
       return /"version":"(\w+)"/.exec(readFileSync(join(work, name, 'service-worker.js'), 'utf8'))[1];
