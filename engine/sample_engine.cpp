@@ -307,6 +307,7 @@ void WakeWorkersIfWorthIt(SampleEngine& engine)
     engine.workersAwake = true;
     {
         const std::lock_guard guard{engine.lock};
+        engine.table.shared = true;
         engine.wokenFor = engine.pictures;
     }
     engine.wake.notify_all();
@@ -460,6 +461,7 @@ void BeginPicture(SampleEngine& engine, const ViewState& view, int16_t iteration
     engine.paced = false;
     engine.stop.store(false, std::memory_order_relaxed);
     engine.workersAwake = false;
+    engine.table.shared = false;
 }
 
 // A picture's end: stops the workers, returns once every one has stopped, and notes its counts to store.

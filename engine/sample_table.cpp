@@ -199,8 +199,14 @@ void SetUpPicture(SampleTable& table, CountCache& cache, const std::vector<int32
 void FinishSample(SampleTable& table, int index, int32_t iterations)
 {
     const auto count = static_cast<int16_t>(iterations);  // at most the limit, or kEscapeOverflow
-    Publish(table, index, count);
     const int mirror = MirrorOf(table, index);
+    if (!table.shared) {
+        table.counts[index].store(count, std::memory_order_relaxed);
+        if (mirror >= 0 && table.counts[mirror].load(std::memory_order_relaxed) == kUnknown)
+            table.counts[mirror].store(count, std::memory_order_relaxed);
+        return;
+    }
+    Publish(table, index, count);
     if (mirror < 0)
         return;
     int32_t state = kUnknown;

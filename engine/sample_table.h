@@ -49,6 +49,11 @@ struct SampleTable {
     std::vector<std::atomic<int32_t>> counts;    // by SampleIndex
     std::vector<std::atomic<int32_t>> previous;  // the last picture's, while the next one starts
     std::vector<int32_t> toCount;                // the samples unknown at the start, in the walk's order
+    // Whether other threads count in this picture. Until they are woken the renderer alone claims and
+    // publishes, with plain loads and stores: the read-modify-writes and fences that threads need
+    // cost about 60 cycles a sample, a fifth of a cheap picture's count. Set before the workers are
+    // woken and cleared once they have stopped, under the engine's lock, which orders both.
+    bool shared = false;
 
     // The renderer's wait: the sample it sleeps on, and the lock and condition through which that
     // sample's publisher wakes it.
@@ -69,8 +74,13 @@ void SetUpPicture(SampleTable& table, CountCache& cache, const std::vector<int32
 inline bool ClaimSample(SampleTable& table, int index)
 {
     int32_t state = table.counts[index].load(std::memory_order_relaxed);
-    return state == kUnknown &&
-        table.counts[index].compare_exchange_strong(state, kCounting, std::memory_order_acq_rel);
+    if (state != kUnknown)
+        return false;
+    if (!table.shared) {
+        table.counts[index].store(kCounting, std::memory_order_relaxed);
+        return true;
+    }
+    return table.counts[index].compare_exchange_strong(state, kCounting, std::memory_order_acq_rel);
 }
 
 // A claimed sample's iterations: its count published with its mirror row's.
