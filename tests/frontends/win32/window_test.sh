@@ -69,6 +69,31 @@ shots_unset=1
 named_run pictures "$pictures"
 shots_unset=
 
+# At the 486's pace (a sample inside the set takes 0.4 s): the view moved to where the first block
+# counts inside the set, a pan up stops the picture mid-way and is shot while the next picture's first
+# block is counted, F11 steps to the fast pace, and the recording replays headlessly to the same
+# stopped picture, byte for byte.
+start_viewer paced MANDEL48_PACE=486 MANDEL48_RECORD="$work/paced.keys"
+xdotool type --delay 30 10000
+xdotool key Return
+xdotool type --delay 30 4448+
+sleep 2.5
+xdotool type 8
+sleep 0.25
+take_screenshot paced
+stopped=$shot
+xdotool key F11
+sleep 0.5
+xdotool key Escape
+wait_viewer
+[ "$status" -eq 0 ] || fail "paced: exit $status, expected 0: $(cat "$work/paced.err")"
+echo "recorded at the 486's pace: $(tr '\n' '|' <"$work/paced.keys")"
+grep -q '{at [0-9.]*}8' "$work/paced.keys" || fail "paced: the pan was not recorded at its time: $(cat "$work/paced.keys")"
+grep -q '{pace fast}' "$work/paced.keys" || fail "paced: F11 was not recorded: $(cat "$work/paced.keys")"
+"$headless" --pace 486 --keys-file "$work/paced.keys" --shots "$work/paced-replay" >/dev/null 2>&1
+[ -n "$stopped" ] && cmp -s "$stopped" "$work/paced-replay/0006.png" ||
+    fail "paced: the stopped picture is not the replay's sixth: $(cat "$work/paced.keys")"
+
 # The visible ending: no coprocessor ("87" says so), the message over the screen, the code in the
 # title, and a key closes the window with the program's code.
 run_without_coprocessor
