@@ -24,6 +24,17 @@ expect_same_picture() {  # png, png, what it is
     [ "$off" = 0 ] || fail "$3: $off pixels differ from the replay's"
 }
 
+# One of the screenshots is the replay's picture, every pixel.
+expect_one_of_the_pictures() {  # replay's png, what it is, screenshots...
+    local replayed=$1 what=$2
+    shift 2
+    [ -f "$replayed" ] || { fail "$what: the replay drew no $(basename "$replayed")"; return; }
+    for shot in "$@"; do
+        [ -n "$shot" ] && [ "$(differing_pixels "$shot" "$replayed")" = 0 ] && return
+    done
+    fail "$what: none of the $# screenshots is the replay's picture"
+}
+
 # Run 1: limit 2 takes 27 s of the 386's time; screenshots at about 2 s and 12 s, then the end.
 "$headless" --keys '2{Enter}' --shots "$work/two" >/dev/null 2>&1
 [ -f "$work/two/0001.png" ] || { echo "FAIL: the headless runner wrote no picture"; exit 1; }
@@ -86,22 +97,30 @@ fi
 
 # Run 3: at the 486's pace (a sample inside the set takes 0.4 s), the same view; two pans up stop two
 # pictures mid-way (the second a pan, whose rows the stopped first one still shows where it had not
-# drawn), each shot while the next picture's slow first block is counted; then F11 twice (486 → fast:
-# the picture is finished at once, shot; fast → 286) and a pan at the 286's pace, stopped by Escape.
+# drawn); each stopped picture stays on the screen while the next picture's slow first block is
+# counted, so of the screenshots taken every 0.3 s after each key one shows it (the key is met at the
+# end of the block being drawn, up to 0.8 s later). Then F11 twice (486 -> fast: the picture is
+# finished at once, shot; fast -> 286) and a pan at the 286's pace, stopped by Escape.
+shots_for() {  # seconds; sets shots
+    shots=()
+    local deadline=$((SECONDS + $1))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        take_screenshot session
+        shots+=("$shot")
+        sleep 0.3
+    done
+}
 start_viewer session MANDEL48_PACE=486 MANDEL48_RECORD="$work/session.keys"
 xdotool type --delay 30 10000
 xdotool key Return
 xdotool type --delay 30 4448+
 sleep 2.5
 xdotool type 8
-sleep 0.25
-take_screenshot session
-first_stopped=$shot
-sleep 2
+shots_for 2
+first_shots=("${shots[@]}")
 xdotool type 8
-sleep 0.25
-take_screenshot session
-second_stopped=$shot
+shots_for 2
+second_shots=("${shots[@]}")
 xdotool key F11
 sleep 0.5
 take_screenshot session
@@ -120,8 +139,8 @@ echo "recorded: $(tr '\n' '|' <"$work/session.keys")"
     --timeline "$work/session.tsv" >/dev/null 2>&1
 cat "$work/session.tsv"
 # Pictures 6 and 7 stopped by the pans, 8 finished at the fast pace, 9 stopped by Escape at the 286's.
-expect_same_picture "$first_stopped" "$work/session-replay/0006.png" "the first picture a pan stopped"
-expect_same_picture "$second_stopped" "$work/session-replay/0007.png" "the stopped pan"
+expect_one_of_the_pictures "$work/session-replay/0006.png" "the first picture a pan stopped" "${first_shots[@]}"
+expect_one_of_the_pictures "$work/session-replay/0007.png" "the stopped pan" "${second_shots[@]}"
 expect_same_picture "$finished" "$work/session-replay/0008.png" "the picture finished at the fast pace"
 [ "$(cut -f4 "$work/session.tsv" | sed -n 7,10p | tr '\n' ' ')" = "stopped stopped finished stopped " ] ||
     fail "the replay's pictures 6 to 9 did not end as the session's"
