@@ -2,6 +2,7 @@
 
 #include "frontends/pc/sharp_scale.h"
 #include "frontends/sdl/window_icon.h"
+#include "frontends/sdl/window_manager.h"
 
 #include <algorithm>
 #include <array>
@@ -183,8 +184,28 @@ void PresentFrame(Screen& screen, const Machine& display, const Palette& palette
 
 void ForgetDrawnText(Screen& screen) { screen.drawnText.valid = false; }
 
-void ToggleFullscreen(const Screen& screen)
+void ToggleFullscreen(Screen& screen)
 {
-    bool full = (SDL_GetWindowFlags(screen.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(screen.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_Window* window = screen.window;
+    if (screen.sizedToTheScreen) {
+        SDL_SetWindowBordered(window, SDL_TRUE);
+        SDL_SetWindowSize(window, screen.placeBefore.w, screen.placeBefore.h);
+        SDL_SetWindowPosition(window, screen.placeBefore.x, screen.placeBefore.y);
+        screen.sizedToTheScreen = false;
+        return;
+    }
+    bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (full || WindowManagerRuns(window)) {
+        SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return;
+    }
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &bounds) != 0)
+        return;
+    SDL_GetWindowPosition(window, &screen.placeBefore.x, &screen.placeBefore.y);
+    SDL_GetWindowSize(window, &screen.placeBefore.w, &screen.placeBefore.h);
+    SDL_SetWindowBordered(window, SDL_FALSE);
+    SDL_SetWindowPosition(window, bounds.x, bounds.y);
+    SDL_SetWindowSize(window, bounds.w, bounds.h);
+    screen.sizedToTheScreen = true;
 }

@@ -26,6 +26,9 @@ struct Screen {
     std::vector<uint8_t> textRgb = std::vector<uint8_t>(kTextScreenBytes);
     DrawnCells drawnText{};  // what textRgb and the text texture show
     std::vector<uint8_t> pictureRgb = std::vector<uint8_t>(kPictureBytes);
+    // Full screen made by hand, without a window manager: the window's place before it.
+    bool sizedToTheScreen = false;
+    SDL_Rect placeBefore{};
 };
 
 // SDL's video; false when there is no display to show a window on (SDL's drivers that show nothing
@@ -43,4 +46,6 @@ void PresentFrame(Screen& screen, const Machine& display, const Palette& palette
 // The textures' contents are lost, or the window was drawn over: the next frame draws all of it.
 void ForgetDrawnText(Screen& screen);
 
-void ToggleFullscreen(const Screen& screen);
+// Alt+Enter: the system's full screen, or where no window manager would do it, the window made
+// borderless and the display's size by hand; again, back as it was.
+void ToggleFullscreen(Screen& screen);

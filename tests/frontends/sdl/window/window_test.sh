@@ -63,6 +63,34 @@ wait_viewer
 [ "$status" -eq 0 ] || fail "Escape: exit $status, expected 0"
 ! kill -0 "$pid" 2>/dev/null || fail "the viewer is still running after Escape"
 
+# Run 1b: full screen without a window manager (the virtual server runs none): Alt+Enter makes the
+# window the screen's size with the whole picture in it, and a second Alt+Enter puts it back.
+geometry() { xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p'; }
+geometry_is() { [ "$(geometry)" = "$1" ]; }
+start_viewer full-screen
+before=$(geometry)
+xdotool type --delay 30 100
+xdotool key Return
+expect_screenshot full-screen "$work/first/0001.png" "first picture before full screen"
+xdotool key alt+Return
+wait_for "$patience" geometry_is 1024x768
+[ "$(geometry)" = 1024x768 ] || fail "full screen: the window is $(geometry), not the screen's 1024x768"
+# The whole picture: the window's lower right quarter shows it as the picture's does.
+quarter_colour() { convert "$1" -resize 1024x768\! -crop 512x384+512+384 +repage -scale 1x1\! -format '%[fx:int(255*mean)]' info:; }
+picture_quarter=$(quarter_colour "$work/first/0001.png")
+whole_shown() {
+    import -window "$window" "$work/full-screen.png" 2>/dev/null &&
+        [ "$(quarter_colour "$work/full-screen.png")" -ge $((picture_quarter - 8)) ] &&
+        [ "$(quarter_colour "$work/full-screen.png")" -le $((picture_quarter + 8)) ]
+}
+wait_for "$patience" whole_shown ||
+    fail "full screen: the lower right quarter is $(quarter_colour "$work/full-screen.png"), the picture's $picture_quarter"
+xdotool key alt+Return
+wait_for "$patience" geometry_is "$before" || fail "full screen again: the window is $(geometry), not $before as before"
+xdotool key Escape
+wait_viewer
+[ "$status" -eq 0 ] || fail "full screen: exit $status, expected 0"
+
 # Run 2: the window closed while pictures are drawn. Zooms into the seahorse valley keep coming, each
 # a new scale, so nothing is known of it yet: each stops the picture in progress and starts a new one
 # from a cleared frame (zooms back out would come from the count cache at once).
