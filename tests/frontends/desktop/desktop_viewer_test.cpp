@@ -78,6 +78,23 @@ void TypeLine(DesktopViewer& viewer, const std::string& line)
 
 bool Always(DesktopViewer&) { return true; }
 
+// The first picture is drawn and the program waits for a key.
+bool Drawn(DesktopViewer& shown)
+{
+    return InGraphicsMode(shown.session.machine) && ProgramWaitsForKey(shown.session.machine);
+}
+
+// A step: once ready, one of the window's own keys pressed.
+Step PressingJob(WindowKeyJob job, bool (*ready)(DesktopViewer&) = &Always)
+{
+    return {ready, [job](DesktopViewer& shown) { PressKey(shown, {.job = job}, false); }};
+}
+
+void PressEscape(DesktopViewer& shown)
+{
+    PressKey(shown, {.action = WindowKeyAction::Type, .key = PcKeyEntry(PcKey::Escape, {}).value()}, false);
+}
+
 struct DesktopViewerTest : testing::Test {
     HostSettings settings{};
     std::unique_ptr<Machine> machine = std::make_unique<Machine>();
@@ -123,17 +140,11 @@ TEST_F(DesktopViewerTest, TheMovieRecordingAtTheEndIsWritten)
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     viewer.captures.folder = folder.string();
-    const auto drawn = [](DesktopViewer& shown) {
-        return InGraphicsMode(shown.session.machine) && ProgramWaitsForKey(shown.session.machine);
-    };
     port.steps = {
         {&Always, [](DesktopViewer& shown) { TypeLine(shown, "1"); }},
-        {drawn, [](DesktopViewer& shown) { PressKey(shown, {.job = WindowKeyJob::Movie}, false); }},
-        {&Always, [](DesktopViewer& shown) { PressKey(shown, {.job = WindowKeyJob::Screenshot}, false); }},
-        {&Always,
-         [](DesktopViewer& shown) {
-             PressKey(shown, {.action = WindowKeyAction::Type, .key = PcKeyEntry(PcKey::Escape, {}).value()}, false);
-         }},
+        PressingJob(WindowKeyJob::Movie, &Drawn),
+        PressingJob(WindowKeyJob::Screenshot),
+        {&Always, &PressEscape},
     };
     EXPECT_EQ(RunDesktopViewer(viewer), 0);
     EXPECT_FALSE(viewer.ending);
@@ -153,21 +164,11 @@ TEST_F(DesktopViewerTest, TheTitleNamesThePaceAndTheMovieBeingRecorded)
     viewer.captures.folder = folder.string();
     const std::string movie = (folder / "mandel48-0001.gif").string();
     std::vector<std::string> titles;
-    const auto drawn = [](DesktopViewer& shown) {
-        return InGraphicsMode(shown.session.machine) && ProgramWaitsForKey(shown.session.machine);
-    };
     port.steps = {
-        {&Always, [](DesktopViewer& shown) { TypeLine(shown, "1"); }},
-        {drawn, [](DesktopViewer& shown) { PressKey(shown, {.job = WindowKeyJob::Movie}, false); }},
-        {&Always, [&](DesktopViewer&) { titles.push_back(port.title); }},
-        {&Always, [](DesktopViewer& shown) { PressKey(shown, {.job = WindowKeyJob::NextPace}, false); }},
-        {&Always, [&](DesktopViewer&) { titles.push_back(port.title); }},
-        {&Always, [](DesktopViewer& shown) { PressKey(shown, {.job = WindowKeyJob::Movie}, false); }},
-        {&Always, [&](DesktopViewer&) { titles.push_back(port.title); }},
-        {&Always,
-         [](DesktopViewer& shown) {
-             PressKey(shown, {.action = WindowKeyAction::Type, .key = PcKeyEntry(PcKey::Escape, {}).value()}, false);
-         }},
+        {&Always, [](DesktopViewer& shown) { TypeLine(shown, "1"); }},    PressingJob(WindowKeyJob::Movie, &Drawn),
+        {&Always, [&](DesktopViewer&) { titles.push_back(port.title); }}, PressingJob(WindowKeyJob::NextPace),
+        {&Always, [&](DesktopViewer&) { titles.push_back(port.title); }}, PressingJob(WindowKeyJob::Movie),
+        {&Always, [&](DesktopViewer&) { titles.push_back(port.title); }}, {&Always, &PressEscape},
     };
     EXPECT_EQ(RunDesktopViewer(viewer), 0);
     const std::string pace = NextPaceName("fast");
@@ -192,18 +193,12 @@ TEST_P(CapturesFolder, IsMadeAndTakesItsNameAsUtf8)
     };
     std::filesystem::remove_all(path(base));
     viewer.captures.folder = folder;
-    const auto drawn = [](DesktopViewer& shown) {
-        return InGraphicsMode(shown.session.machine) && ProgramWaitsForKey(shown.session.machine);
-    };
     port.steps = {
         {&Always, [](DesktopViewer& shown) { TypeLine(shown, "1"); }},
-        {drawn, [](DesktopViewer& shown) { PressKey(shown, {.job = WindowKeyJob::Screenshot}, false); }},
-        {&Always, [](DesktopViewer& shown) { PressKey(shown, {.job = WindowKeyJob::Movie}, false); }},
-        {&Always, [](DesktopViewer& shown) { PressKey(shown, {.job = WindowKeyJob::Movie}, false); }},
-        {&Always,
-         [](DesktopViewer& shown) {
-             PressKey(shown, {.action = WindowKeyAction::Type, .key = PcKeyEntry(PcKey::Escape, {}).value()}, false);
-         }},
+        PressingJob(WindowKeyJob::Screenshot, &Drawn),
+        PressingJob(WindowKeyJob::Movie),
+        PressingJob(WindowKeyJob::Movie),
+        {&Always, &PressEscape},
     };
     EXPECT_EQ(RunDesktopViewer(viewer), 0);
     EXPECT_TRUE(std::filesystem::exists(path(folder + "/mandel48-0001.png")));
