@@ -28,6 +28,7 @@ struct KeyboardState {
     // in the same step that tells its tests of it, so that the count it gives is the test before the
     // one that meets it.
     std::atomic<uint64_t> tally{0};
+    bool countTests = false;  // set before the program starts: CountKeyTests
     KeyboardObserver observer;
     std::atomic<bool>* breakHook = nullptr;  // the installed Ctrl-Break handler's flag
     int64_t clockAtLastService = -1;         // under the lock: the machine's time at the program's last one
@@ -121,11 +122,14 @@ Machine::Machine() : keyboard(std::make_unique<KeyboardState>()), clock(std::mak
 
 Machine::~Machine() = default;
 
+void CountKeyTests(Machine& machine) { machine.keyboard->countTests = true; }
+
 std::optional<KeyEntry> TestForKey(Machine& machine)
 {
     Observe(machine, KeyboardCall::Test);
     KeyboardState& keyboard = *machine.keyboard;
-    const uint64_t tally = keyboard.tally.fetch_add(1, std::memory_order_acq_rel);
+    const uint64_t tally = keyboard.countTests ? keyboard.tally.fetch_add(1, std::memory_order_acq_rel)
+                                               : keyboard.tally.load(std::memory_order_acquire);
     if ((tally & ~kTestsMask) == 0 && !KeepsToWallClock(machine))
         return std::nullopt;
     std::lock_guard lock{keyboard.lock};

@@ -197,6 +197,10 @@ struct KeyArrival {
     // program's first keyboard service at or after this time is the one that meets it.
     int64_t clockPicoseconds = 0;
 };
+// Asks the keyboard to count the program's tests for a key, so that a key typed from another thread says
+// how many came before it (testsSinceRead, a recording's {after N}); without it that stays 0. Counting
+// costs a locked add on every test, once a block. Called before the program starts.
+void CountKeyTests(Machine& machine);
 KeyArrival TypeKey(Machine& machine, KeyEntry key);
 bool TypeAheadEmpty(Machine& machine);
 KeyArrival PressCtrlBreak(Machine& machine);  // runs the break hook, then queues the break entry

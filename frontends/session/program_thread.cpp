@@ -8,7 +8,8 @@ int RunProgramInSession(HostSession& session, const HostSettings& settings)
 {
     if (settings.record) {
         session.recorder = OpenKeyRecorder(*settings.record);
-        ShowTitle(session);  // it names the recording
+        CountKeyTests(session.machine);  // for each key's {after N}
+        ShowTitle(session);              // it names the recording
     }
     int exitCode = 0;
     const ProgramSettings programSettings{

@@ -257,6 +257,7 @@ EMSCRIPTEN_KEEPALIVE void web_start(int threads)
     page.threads = std::clamp(threads, 1, MostPageThreads());
     page.session.reset();
     page.machine = std::make_unique<Machine>();
+    CountKeyTests(*page.machine);  // the page records every session for its link
     page.typed.clear();
     page.typedAllAsScript = true;
     page.nextLinkKey = 0;

@@ -138,9 +138,10 @@ TEST_F(KeyboardTest, TheProgramsEndIsRecorded)
 }  // namespace
 
 // A front-end that records its keys learns where the program stood: how often it has tested for a key
-// since it last took one (the blocks of a picture), and the keys already waiting.
+// since it last took one (the blocks of a picture; counted when asked for), and the keys already waiting.
 TEST_F(KeyboardTest, AnArrivalSaysWhereTheProgramStood)
 {
+    CountKeyTests(machine);
     KeyArrival first = TypeKey(machine, Key('a'));
     EXPECT_EQ(first.testsSinceRead, 0u);
     EXPECT_EQ(first.keysAhead, 0);
@@ -158,4 +159,13 @@ TEST_F(KeyboardTest, AnArrivalSaysWhereTheProgramStood)
     EXPECT_EQ(behind.keysAhead, 1);
     ReadKey(machine);
     EXPECT_EQ(TypeKey(machine, Key('c')).testsSinceRead, 0u);
+}
+
+// Unasked, the tests go uncounted (each would cost a locked add), and they still find the keys.
+TEST_F(KeyboardTest, TestsAreCountedOnlyWhenAskedFor)
+{
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(TestForKey(machine));
+    EXPECT_EQ(TypeKey(machine, Key('a')).testsSinceRead, 0u);
+    EXPECT_EQ(TestForKey(machine), Key('a'));
 }

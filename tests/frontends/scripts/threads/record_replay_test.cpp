@@ -82,6 +82,7 @@ TEST(RecordReplay, ARecordedSessionReplaysToTheSameDisplay)
     for (int round = 0; round < 6; ++round) {
         const auto& ending = endings[round % 2];
         auto live = std::make_unique<Machine>();
+        CountKeyTests(*live);  // as a recording front-end does
         std::string script = RecordLiveSession(*live, ASession(random, ending.key, ending.ctrlBreak, round < 2));
         ASSERT_TRUE(ProgramHasEnded(*live));
 
@@ -121,6 +122,7 @@ TEST(RecordReplay, APacedSessionWithPaceChangesReplaysToTheSameDisplay)
         typing.push_back({kEscape, false, within(random)});
 
         auto live = std::make_unique<Machine>();
+        CountKeyTests(*live);  // as a recording front-end does
         KeepToWallClock(*live, true);
         std::string script = RecordLiveSession(*live, typing);
         ASSERT_TRUE(ProgramHasEnded(*live));
