@@ -571,5 +571,5 @@ void RenderPicture(Runtime& runtime, SampleEngine& engine, const ViewState& view
                 engine.stop.store(true, std::memory_order_release);
             return waiting;
         },
-        MachineClock{runtime.machine});
+        MachineClockOf(runtime.machine));
 }

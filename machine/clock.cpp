@@ -102,11 +102,7 @@ void KeepToWallClock(Machine& machine, bool keep, bool programWaits)
     Wake(clock);
 }
 
-bool KeepsToWallClock(const Machine& machine)
-{
-    const ClockState& clock = Clock(machine);
-    return clock.wallClock.load(kRelaxed) && IsPaced(machine);
-}
+bool KeepsToWallClock(const Machine& machine) { return KeptToWallClock(Clock(machine)); }
 
 namespace {
 

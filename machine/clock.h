@@ -29,6 +29,12 @@ struct ClockState {
     int64_t clockAtAgreement = 0;
 };
 
+// KeepsToWallClock in two loads, for the key test the renderer makes before every block.
+inline bool KeptToWallClock(const ClockState& clock)
+{
+    return clock.wallClock.load(std::memory_order_relaxed) && clock.paced.load(std::memory_order_relaxed);
+}
+
 // Ends a KeepPace wait at once (Ctrl-Break: the program is to end; a pace change: it lands at the next
 // key poll).
 void WakePacedProgram(Machine& machine);

@@ -130,7 +130,7 @@ std::optional<KeyEntry> TestForKey(Machine& machine)
     KeyboardState& keyboard = *machine.keyboard;
     const uint64_t tally = keyboard.countTests ? keyboard.tally.fetch_add(1, std::memory_order_acq_rel)
                                                : keyboard.tally.load(std::memory_order_acquire);
-    if ((tally & ~kTestsMask) == 0 && !KeepsToWallClock(machine))
+    if ((tally & ~kTestsMask) == 0 && !KeptToWallClock(*machine.clock))
         return std::nullopt;
     std::lock_guard lock{keyboard.lock};
     Serve(machine, keyboard);

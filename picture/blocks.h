@@ -123,10 +123,14 @@ struct NoClock {
 // Its samples are the iterations, which give the colour.
 struct MachineClock {
     Machine& machine;
-    bool paced = false;
+    bool paced = false;  // as at the last key poll, or at the picture's start: MachineClockOf
     PaceCosts costs{};
     static int16_t Colour(int32_t iterations) { return ColourOfIterations(iterations); }
-    void Polling() { KeepPace(machine); }
+    void Polling()
+    {
+        if (paced)
+            KeepPace(machine);
+    }
     void Polled()
     {
         paced = IsPaced(machine);
@@ -150,6 +154,8 @@ struct MachineClock {
         AdvanceClock(machine, StoresOfBlock(step, gx, gy) * store);
     }
 };
+
+inline MachineClock MachineClockOf(Machine& machine) { return {machine, IsPaced(machine)}; }
 
 // sample(x, y) -> int32_t gives the centred point's sample as the clock takes it (the colour index, or
 // the iterations); keyWaiting() -> bool polls the keyboard. Both samples of a block are taken,

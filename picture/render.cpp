@@ -6,5 +6,5 @@ void RenderPictureStraightforward(Runtime& runtime, const ViewState& view, int16
 {
     RenderBlocks(
         runtime.machine.graphics, [&](int16_t x, int16_t y) { return count(view, iterationLimit, x, y); },
-        [&] { return KeyWaiting(runtime); }, MachineClock{runtime.machine});
+        [&] { return KeyWaiting(runtime); }, MachineClockOf(runtime.machine));
 }
