@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
 import { describe, test } from 'node:test';
 
-import { browserAndServers, inPage, pressEach, screenText, settle, statusText } from './support.mjs';
+import { browserAndServers, inPage, pressEach, screenText, settle, statusText, typedWhileHeld } from './support.mjs';
 
 const axePath = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 
@@ -147,27 +147,8 @@ describe('audit and hint', () => {
   });
 
   test('keys typed while the page loads are typed once the program waits', async () => {
-    const context = await web.browser.newContext();
-    try {
-      const page = await context.newPage();
-      let release;
-      const held = new Promise((done) => {
-        release = done;
-      });
-      await page.route(/mandel48-threads\.\w+\.js$/, async (route) => {
-        await held;
-        await route.continue();
-      });
-      await page.goto(servers.threads.url);
-      await page.waitForFunction(() => document.activeElement?.id === 'screen');
-      await page.keyboard.type('120');
-      release();
-      await page.waitForFunction(() => self.mandel48Test !== undefined);
-      await settle(page);
-      assert.equal((await screenText(page)).split('\n')[0], 'Broj iteracija: 120');
-    } finally {
-      await context.close();
-    }
+    const first = await typedWhileHeld(web.browser, servers.threads.url, /mandel48-threads\.\w+\.js$/, '120');
+    assert.equal(first, 'Broj iteracija: 120');
   });
 
   test('?threads=9999 is cut to the most this build counts with, and said so', async () => {

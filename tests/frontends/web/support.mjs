@@ -96,6 +96,32 @@ export async function settle(page, timeout = 120000) {
   await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
 }
 
+// Types text into the screen while the requests matching `held` wait, then lets them go: the screen's
+// first line once the program has taken the keys (a fresh context, closed after).
+export async function typedWhileHeld(browser, url, held, text, gotoOptions = {}) {
+  const context = await browser.newContext();
+  try {
+    const page = await context.newPage();
+    let release;
+    const holding = new Promise((done) => {
+      release = done;
+    });
+    await page.route(held, async (route) => {
+      await holding;
+      await route.continue();
+    });
+    await page.goto(url, gotoOptions);
+    await page.waitForFunction(() => document.activeElement?.id === 'screen');
+    await page.keyboard.type(text);
+    release();
+    await page.waitForFunction(() => self.mandel48Test !== undefined);
+    await settle(page);
+    return (await page.evaluate(() => self.mandel48Test.screenText())).split('\n')[0];
+  } finally {
+    await context.close();
+  }
+}
+
 // Key presses in Playwright's names ('1', 'Enter', '+', 'Home', 'Escape'), each once the program waits
 // for a key, as a person types: each picture finishes before the next key.
 export async function pressEach(page, presses) {

@@ -10,7 +10,7 @@ import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { test } from 'node:test';
 
-import { browserAndServers, headless, inPage, pressEach, screenText, settle, statusText } from './support.mjs';
+import { browserAndServers, headless, inPage, pressEach, screenText, settle, statusText, typedWhileHeld } from './support.mjs';
 
 const web = browserAndServers({ threads: 'headers', single: 'none' });
 const { servers } = web;
@@ -211,27 +211,8 @@ test('when the program cannot load, the fitted screen says so with Try again, wh
 });
 
 test('keys typed before the page\'s script runs are typed once the program waits', async () => {
-  const context = await web.browser.newContext();
-  try {
-    const page = await context.newPage();
-    let release;
-    const held = new Promise((done) => {
-      release = done;
-    });
-    await page.route(/\/page\.\w+\.js$/, async (route) => {
-      await held;
-      await route.continue();
-    });
-    await page.goto(servers.threads.url, { waitUntil: 'commit' });
-    await page.waitForFunction(() => document.activeElement?.id === 'screen');
-    await page.keyboard.type('120');
-    release();
-    await page.waitForFunction(() => self.mandel48Test !== undefined);
-    await settle(page);
-    assert.equal(await firstLine(page), 'Broj iteracija: 120');
-  } finally {
-    await context.close();
-  }
+  const first = await typedWhileHeld(web.browser, servers.threads.url, /\/page\.\w+\.js$/, '120', { waitUntil: 'commit' });
+  assert.equal(first, 'Broj iteracija: 120');
 });
 
 test('the pan keys are the PC\'s digits and the hint names them; pressed looks and one focus ring; the link '
