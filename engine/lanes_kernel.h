@@ -192,9 +192,10 @@ template <typename V>
     // to 40 bits.
     const auto shifter = V::Mul(binade, V::Splat(0x1.8p13));
     const auto sum = V::Add(head, tail);
-    const auto sumTail = V::Sub(tail, V::Sub(sum, head));  // exact: |head| >= |tail| if decided
     const auto value = V::Sub(V::Add(sum, shifter), shifter);
-    const auto rest = V::Add(V::Sub(sum, value), sumTail);
+    // head - value is exact (both on head's grid of 53 bits, and near), so rest is the sum's distance
+    // from value to within 2^-53 of itself.
+    const auto rest = V::Add(V::Sub(head, value), tail);
     const auto room = V::MulSub(binade, V::Splat(0x1p-40), margin);  // half the grid's unit, less the margin
     const auto clear = V::And(V::Less(V::Abs(rest), room), V::Equal(V::ExponentBits(sum), binade));
     const auto inRange = V::GreaterEqual(binade, V::Splat(kSmallest));  // the sum's, where clear
