@@ -31,10 +31,11 @@ run: build
 	@$(BUILD)/bin/mandel48
 
 # The benchmarks that take seconds; the straightforward reference's pictures at limit 32767 take minutes
-# each and run only with bench-reference. Then the desktop row: what each viewer takes of a core at rest
-# in a 1280 by 960 window on a virtual X server (tools/idle_cpu.sh), the SDL viewer's, and the Windows
-# viewer's under Wine where make test-win64 has built it.
-SLOW_BENCHMARKS = (Straightforward|Software|Hardware)/.*32767|PacedPicture/limit:300/
+# each, and the boundary view's cycle-check floor ten seconds: those run only with bench-reference.
+# Then the desktop row: what each viewer takes of a core at rest in a 1280 by 960 window on a virtual
+# X server (tools/idle_cpu.sh), the SDL viewer's, and the Windows viewer's under Wine where make
+# test-win64 has built it.
+SLOW_BENCHMARKS = (Straightforward|Software|Hardware)/.*32767|PacedPicture/limit:300/|CycleCheckFloor/Boundary
 bench: build
 	@$(BUILD)/bin/mandel48-bench --benchmark_filter='-$(SLOW_BENCHMARKS)'
 	@if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then \

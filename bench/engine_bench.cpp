@@ -8,13 +8,18 @@
 // every picture row the iterations its kernels ran ("iterations run": fewer where cycles are found
 // sooner, with every count the same). The kernel benchmarks give exact iterations per second on one thread, scalar and
 // on the vector lanes: over the points of the boundary view that escape, so every iteration counted was run.
+// The floor rows give what no cycle check can beat: the iterations to each sample's first repeated state.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "core/escape_count.h"
@@ -226,6 +231,105 @@ void LaneKernel(benchmark::State& state, const char* name, bool keptFull)
         static_cast<double>(tally.scalarIterations) / static_cast<double>(tally.iterations);
 }
 
+// What any cycle check could save: each distinct sample of a view (a row and its mirror count once,
+// as in the engine) run to its end as the kernels run it ("iterations run"), against the iterations to
+// its first repeated state, which no check of states can find sooner ("floor"; an escaping point's
+// count, a point whose states do not repeat within the limit the limit). "no repeat" is what the
+// points of the second kind take: a check shortens none of it.
+struct FloorSums {
+    int64_t run = 0;
+    int64_t floor = 0;
+    int64_t noRepeat = 0;
+};
+
+// One iteration, with the cycle check kept from saving or matching.
+void StepPlainly(EscapeOrbit& orbit, Extended cRe, Extended cIm)
+{
+    orbit.savedR = ~uint64_t{0};  // no narrowed value packs to this
+    orbit.savedI = ~uint64_t{0};
+    orbit.nextSave = INT32_MAX;
+    ContinueEscapeIterations(orbit, cRe, cIm, 32767, 1);
+}
+
+bool SameState(const EscapeOrbit& a, const EscapeOrbit& b) { return a.zr == b.zr && a.zi == b.zi; }
+
+// The iteration at which the orbit first comes back to a state it has been in, or 0 within the limit.
+int32_t FirstRepeat(Extended cRe, Extended cIm, int16_t limit, const EscapeOrbit& end)
+{
+    if (end.n < limit) {  // found periodic: its cycle's length p from where it was found, then the
+                          // first m whose state comes back p later
+        EscapeOrbit walker = end;
+        int32_t period = 0;
+        do {
+            StepPlainly(walker, cRe, cIm);
+            ++period;
+        } while (!SameState(walker, end));
+        EscapeOrbit behind;
+        EscapeOrbit ahead;
+        for (int32_t step = 0; step < period; ++step)
+            StepPlainly(ahead, cRe, cIm);
+        while (!SameState(behind, ahead)) {
+            StepPlainly(behind, cRe, cIm);
+            StepPlainly(ahead, cRe, cIm);
+        }
+        return ahead.n;
+    }
+    struct Hash {
+        size_t operator()(const std::pair<uint64_t, uint64_t>& z) const
+        {
+            return std::hash<uint64_t>{}(z.first * 0x9E3779B97F4A7C15ULL ^ z.second);
+        }
+    };
+    std::unordered_set<std::pair<uint64_t, uint64_t>, Hash> seen;
+    EscapeOrbit orbit;
+    while (orbit.n < limit) {
+        StepPlainly(orbit, cRe, cIm);
+        if (!seen.emplace(orbit.zr, orbit.zi).second)
+            return orbit.n;
+    }
+    return 0;
+}
+
+FloorSums CycleCheckSums(ViewCase at, int16_t limit)
+{
+    const ViewState view = MakeView(at);
+    const EscapeView escape = SetUpEscapeView(view, limit);
+    std::set<std::pair<int16_t, int>> samples;
+    FloorSums sums;
+    for (int16_t y = -100; y < 100; ++y) {
+        for (int16_t x = -160; x < 160; ++x) {
+            const int16_t planeX = PlaneOffset(x, view.panX);
+            const int16_t planeY = PlaneOffset(y, view.panY);
+            if (!samples.emplace(planeX, planeY == INT16_MIN ? planeY : std::abs(planeY)).second)
+                continue;
+            const Extended cRe = PlaneCoordinate(escape.widthX, planeX);
+            const Extended cIm = PlaneCoordinate(escape.widthY, planeY);
+            EscapeOrbit end;
+            const int32_t iterations = ContinueEscapeIterations(end, cRe, cIm, limit, INT32_MAX);
+            sums.run += end.n;
+            if (iterations != limit) {
+                sums.floor += end.n;
+                continue;
+            }
+            const int32_t repeat = FirstRepeat(cRe, cIm, limit, end);
+            sums.floor += repeat == 0 ? limit : repeat;
+            sums.noRepeat += repeat == 0 ? limit : 0;
+        }
+    }
+    return sums;
+}
+
+void CycleCheckFloor(benchmark::State& state, ViewCase at)
+{
+    FloorSums sums;
+    for (auto _ : state)
+        sums = CycleCheckSums(at, static_cast<int16_t>(state.range(0)));
+    state.counters["iterations run"] = static_cast<double>(sums.run);
+    state.counters["floor"] = static_cast<double>(sums.floor);
+    state.counters["floor share"] = static_cast<double>(sums.floor) / static_cast<double>(sums.run);
+    state.counters["no repeat"] = static_cast<double>(sums.noRepeat);
+}
+
 // The value of the first line of /proc/cpuinfo that starts with the key.
 std::string ProcessorLine(std::string_view key)
 {
@@ -281,6 +385,8 @@ BENCHMARK(EngineCheapPans)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK(FastKernel)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CycleCheckFloor, Default, kDefault)->Arg(32767)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(CycleCheckFloor, Boundary, kBoundary)->Arg(32767)->Unit(benchmark::kMillisecond)->Iterations(1);
 // Each lane set of this build's table: LaneKernel/NAME with its lanes kept full, LaneKernel/NAME/one_pass.
 const bool kLaneKernels = [] {
     for (const NamedLaneKernel& lanes : LaneKernelsOfThisBuild()) {
