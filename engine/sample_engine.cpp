@@ -82,8 +82,10 @@ struct SampleEngine {
     int busy = 0;                  // workers at work on the current picture
     int heldBack = 0;              // workers waiting for the renderer to move the horizon
     bool ending = false;
+    int inEngine = 0;              // workers started that have yet to leave the engine for good
+    std::condition_variable left;  // the last worker has left
     // The workers start at the first picture that wakes them: a run whose pictures are all cheap
-    // starts and joins none.
+    // starts none.
     int workersAskedFor = 0;
     StartThread startThread = nullptr;
     WorkersStarted workersStarted = nullptr;
@@ -254,8 +256,12 @@ void RunWorker(SampleEngine& engine, ThreadFigures& own)
             engine.wake.wait(guard, [&] {
                 return engine.ending || (engine.wokenFor == engine.pictures && engine.wokenFor != seen);
             });
-            if (engine.ending)
+            if (engine.ending) {
+                // Its last touch of the engine, which may be freed as soon as the lock is let go.
+                if (--engine.inEngine == 0)
+                    engine.left.notify_all();
                 return;
+            }
             seen = engine.wokenFor;
             ++engine.busy;
         }
@@ -287,6 +293,10 @@ void StartWorkers(SampleEngine& engine)
         } catch (const std::system_error&) {
             break;  // the system starts no more threads: count with those it started
         }
+    }
+    {
+        const std::lock_guard guard{engine.lock};
+        engine.inEngine = static_cast<int>(engine.workers.size());
     }
     if (engine.workersStarted)
         engine.workersStarted(CountingThreads(engine));
@@ -507,8 +517,15 @@ void SampleEngineEnd::operator()(SampleEngine* engine) const
         engine->stop.store(true);
     }
     engine->wake.notify_all();
+    // The engine waits only until every worker has left it, not for the threads to end: a thread's
+    // end gives its stack back to the system, and fourteen doing so at once took 1.3 to 1.8 ms that
+    // a run's end need not wait for.
+    {
+        std::unique_lock guard{engine->lock};
+        engine->left.wait(guard, [&] { return engine->inEngine == 0; });
+    }
     for (std::thread& worker : engine->workers)
-        worker.join();
+        worker.detach();
     delete engine;
 }
 

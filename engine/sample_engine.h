@@ -21,7 +21,7 @@
 
 struct SampleEngine;
 
-// Stops and joins the workers, then frees the engine.
+// Stops the workers and frees the engine once every one has left it; their threads end on their own.
 struct SampleEngineEnd {
     void operator()(SampleEngine* engine) const;
 };
