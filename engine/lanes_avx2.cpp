@@ -22,6 +22,7 @@ struct Avx2 {
     static Vector Sub(Vector a, Vector b) { return _mm256_sub_pd(a, b); }
     static Vector Mul(Vector a, Vector b) { return _mm256_mul_pd(a, b); }
     static Vector ProductError(Vector a, Vector b, Vector p) { return _mm256_fmsub_pd(a, b, p); }
+    static SquareTerms<Avx2> Squares(Vector zr, Vector zi) { return SquaresFromProductErrors<Avx2>(zr, zi); }
     static Vector MulAdd(Vector a, Vector b, Vector c) { return _mm256_fmadd_pd(a, b, c); }
     static Vector MulSub(Vector a, Vector b, Vector c) { return _mm256_fmsub_pd(a, b, c); }
     static Vector Abs(Vector value) { return _mm256_andnot_pd(Splat(-0.0), value); }

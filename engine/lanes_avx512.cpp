@@ -23,6 +23,7 @@ struct Avx512 {
     static Vector Sub(Vector a, Vector b) { return _mm512_sub_pd(a, b); }
     static Vector Mul(Vector a, Vector b) { return _mm512_mul_pd(a, b); }
     static Vector ProductError(Vector a, Vector b, Vector p) { return _mm512_fmsub_pd(a, b, p); }
+    static SquareTerms<Avx512> Squares(Vector zr, Vector zi) { return SquaresFromProductErrors<Avx512>(zr, zi); }
     static Vector MulAdd(Vector a, Vector b, Vector c) { return _mm512_fmadd_pd(a, b, c); }
     static Vector MulSub(Vector a, Vector b, Vector c) { return _mm512_fmsub_pd(a, b, c); }
     static Vector Abs(Vector value) { return _mm512_abs_pd(value); }

@@ -21,7 +21,8 @@
 // exactly zero.
 //
 // The vector operations V gives: Vector and Mask types, kWidth lanes to a Vector, kGroups Vectors a
-// step; Splat, Load, Store, Add, Sub, Mul, ProductError(a, b, p) = a × b - p exactly, MulAdd and MulSub
+// step; Splat, Load, Store, Add, Sub, Mul, Squares(zr, zi) (the SquareTerms below; from
+// SquaresFromProductErrors where the unit has ProductError(a, b, p) = a × b - p exactly), MulAdd and MulSub
 // (rounded once or twice), Abs, ExponentBits (the exponent field alone), the ordered comparisons Less,
 // LessEqual, Greater, GreaterEqual, Equal, the masks' And, Or, Not, Select(mask, ifSet, otherwise) and
 // Bits (one bit per lane).
@@ -203,6 +204,27 @@ template <typename V>
     return Narrowed<V>{value, V::Or(V::And(clear, inRange), zero)};
 }
 
+// zr² - zi² = zr2 - zi2 + realRest and 2 zr zi = cross + crossRest, each rest to within 2^-68 of the
+// larger square or of 2 zr zi; zr2, zi2 and cross, which scale the margins, within 2^-17 of zr², zi²
+// and 2 zr zi.
+template <typename V>
+struct SquareTerms {
+    typename V::Vector zr2, zi2, realRest, cross, crossRest;
+};
+
+// The terms where the unit gives a product's error in one operation: each rest exact but for one
+// rounding.
+template <typename V>
+[[gnu::always_inline]] inline SquareTerms<V> SquaresFromProductErrors(typename V::Vector zr, typename V::Vector zi)
+{
+    const auto zr2 = V::Mul(zr, zr);
+    const auto zi2 = V::Mul(zi, zi);
+    const auto twiceZr = V::Add(zr, zr);
+    const auto cross = V::Mul(twiceZr, zi);
+    return SquareTerms<V>{zr2, zi2, V::Sub(V::ProductError(zr, zr, zr2), V::ProductError(zi, zi, zi2)), cross,
+                          V::ProductError(twiceZr, zi, cross)};
+}
+
 // A group's state that changes as it steps; c and the margins are read from the lanes at every step
 // (held in registers, two groups' of them would not fit).
 template <typename V>
@@ -220,27 +242,23 @@ template <typename V>
 [[gnu::always_inline]] inline Stepped<V> Step(const Group<V>& g, const LaneSet& lanes, int first,
                                               typename V::Vector limit)
 {
-    const auto zr2 = V::Mul(g.zr, g.zr);
-    const auto zr2Error = V::ProductError(g.zr, g.zr, zr2);
-    const auto zi2 = V::Mul(g.zi, g.zi);
-    const auto zi2Error = V::ProductError(g.zi, g.zi, zi2);
+    const SquareTerms<V> terms = V::Squares(g.zr, g.zi);
 
     // zr² - zi² + cr, the small terms summed apart from the chain of the large ones
-    const Pair<V> difference = TwoDifference<V>(zr2, zi2);
+    const Pair<V> difference = TwoDifference<V>(terms.zr2, terms.zi2);
     const Pair<V> real = TwoSum<V>(difference.high, V::Load(lanes.crHigh + first));
-    const auto smallTerms = V::Add(V::Sub(zr2Error, zi2Error), V::Load(lanes.crLow + first));
+    const auto smallTerms = V::Add(terms.realRest, V::Load(lanes.crLow + first));
     const auto realTail = V::Add(real.low, V::Add(difference.low, smallTerms));
-    const Narrowed<V> zr = Narrow<V>(
-        real.high, realTail, V::MulAdd(V::Add(zr2, zi2), V::Splat(kMarginScale), V::Load(lanes.marginR + first)));
+    const Narrowed<V> zr =
+        Narrow<V>(real.high, realTail,
+                  V::MulAdd(V::Add(terms.zr2, terms.zi2), V::Splat(kMarginScale), V::Load(lanes.marginR + first)));
 
     // 2 zr zi + ci
-    const auto twiceZr = V::Add(g.zr, g.zr);
-    const auto cross = V::Mul(twiceZr, g.zi);
-    const auto crossError = V::ProductError(twiceZr, g.zi, cross);
-    const Pair<V> imaginary = TwoSum<V>(cross, V::Load(lanes.ciHigh + first));
-    const auto imaginaryTail = V::Add(imaginary.low, V::Add(crossError, V::Load(lanes.ciLow + first)));
-    const Narrowed<V> zi = Narrow<V>(imaginary.high, imaginaryTail,
-                                     V::MulAdd(V::Abs(cross), V::Splat(kMarginScale), V::Load(lanes.marginI + first)));
+    const Pair<V> imaginary = TwoSum<V>(terms.cross, V::Load(lanes.ciHigh + first));
+    const auto imaginaryTail = V::Add(imaginary.low, V::Add(terms.crossRest, V::Load(lanes.ciLow + first)));
+    const Narrowed<V> zi =
+        Narrow<V>(imaginary.high, imaginaryTail,
+                  V::MulAdd(V::Abs(terms.cross), V::Splat(kMarginScale), V::Load(lanes.marginI + first)));
 
     const auto squares = V::MulAdd(zr.value, zr.value, V::Mul(zi.value, zi.value));
     const auto escaped = V::Greater(squares, V::Splat(4.0 + kNearFour));

@@ -1,7 +1,7 @@
 // The vector kernel for WebAssembly's 128-bit SIMD: two lanes to a register, two registers a step.
-// There is no fused multiply-add, so a product's error comes from split halves: a narrowed value's
-// 40-bit significand masked into two 20-bit halves makes every partial product exact in a double, and
-// ((ah·bh - p) + (ah·bl + al·bh)) + al·bl is a × b - p exactly. This file alone is built for SIMD; a
+// There is no fused multiply-add, so the products come from split halves: a narrowed value's 40-bit
+// significand masked into two 20-bit halves makes every partial product exact in a double, and the
+// step sums the partial products instead of a product and its error. This file alone is built for SIMD; a
 // build that has it runs only where the browser validates SIMD, so no test at run time is needed.
 
 #include <wasm_simd128.h>
@@ -26,13 +26,20 @@ struct Simd128 {
     static Vector Mul(Vector a, Vector b) { return wasm_f64x2_mul(a, b); }
     // The sign, the exponent and the significand's top 20 bits (its lowest 13 are zero).
     static Vector HighHalf(Vector value) { return wasm_v128_and(value, wasm_i64x2_splat(~int64_t{0} << 33)); }
-    static Vector ProductError(Vector a, Vector b, Vector p)
+    // (h + l)² = h² + 2hl + l² and the cross product likewise, each partial product exact: the two
+    // splits serve all three products, and no product's error is summed.
+    static SquareTerms<Simd128> Squares(Vector zr, Vector zi)
     {
-        const Vector aHigh = HighHalf(a);
-        const Vector bHigh = HighHalf(b);
-        const Vector aLow = Sub(a, aHigh);
-        const Vector bLow = Sub(b, bHigh);
-        return Add(Add(Sub(Mul(aHigh, bHigh), p), Add(Mul(aHigh, bLow), Mul(aLow, bHigh))), Mul(aLow, bLow));
+        const Vector rHigh = HighHalf(zr);
+        const Vector rLow = Sub(zr, rHigh);
+        const Vector iHigh = HighHalf(zi);
+        const Vector iLow = Sub(zi, iHigh);
+        const Vector two = Splat(2.0);
+        const Vector realRest =
+            Add(Mul(Sub(Mul(rHigh, rLow), Mul(iHigh, iLow)), two), Sub(Mul(rLow, rLow), Mul(iLow, iLow)));
+        const Vector crossRest = Mul(Add(Add(Mul(rHigh, iLow), Mul(rLow, iHigh)), Mul(rLow, iLow)), two);
+        return SquareTerms<Simd128>{Mul(rHigh, rHigh), Mul(iHigh, iHigh), realRest, Mul(Mul(rHigh, two), iHigh),
+                                    crossRest};
     }
     static Vector MulAdd(Vector a, Vector b, Vector c) { return Add(Mul(a, b), c); }
     static Vector MulSub(Vector a, Vector b, Vector c) { return Sub(Mul(a, b), c); }
