@@ -66,6 +66,7 @@ struct SampleEngine {
     // of the picture's work.
     alignas(64) LaneSet rendererLaneSet{};
     OrderCursor rendererCursor;
+    int32_t rendererBack = 0;  // toCount's positions from here on were taken from its end, by the renderer
     bool workersAwake = false;
     int64_t expectedWork = 0;
     int64_t wakeWork = kWakeWork;
@@ -323,14 +324,40 @@ void WakeWorkersIfWorthIt(SampleEngine& engine)
     engine.wake.notify_all();
 }
 
+// What the renderer's lanes take besides the sample it waits for.
+enum class RendererTakes {
+    Nothing,
+    OrderNext,  // the order's next unknown samples, which the walk needs soon
+    OrderLast,  // the order's last unknown samples, which the walk needs last
+};
+
+// The renderer takes the order's last samples only while this many positions lie between them and the
+// workers' next: fourteen workers take as many in about 0.6 ms, time for its lanes to end any point they
+// hold (32767 iterations on a lane take 0.5 ms) before the workers come there and the picture ends.
+constexpr int32_t kRendererMargin = 4096;
+
+// Claims the order's last unknown sample that is far enough ahead of the workers; false when none is.
+bool TakeLastToCount(SampleEngine& engine, LanePoint& point)
+{
+    while (engine.rendererBack > engine.next.load(std::memory_order_relaxed) + kRendererMargin) {
+        const int index = engine.table.toCount[--engine.rendererBack];
+        if (ClaimSample(engine.table, index)) {
+            NoteClaimed(engine.figures[0]);
+            point = PointOfSample(engine.table, index);
+            return true;
+        }
+    }
+    return false;
+}
+
 // The renderer's lanes, while it waits for one sample: they take it first if the renderer has just
-// claimed it, then the order's next unknown samples, and stop as soon as it is published, by them or
-// by a worker. They end early, the sample still unpublished, only when they have nothing to count.
+// claimed it, then others as `takes` says, and stop as soon as it is published, by them or by a
+// worker. They end early, the sample still unpublished, only when they have nothing to count.
 struct RendererWait {
     SampleEngine& engine;
     int index;
-    bool pending;    // claimed, not yet on a lane
-    bool takesMore;  // the lanes take the order's next samples too
+    bool pending;  // claimed, not yet on a lane
+    RendererTakes takes;
 };
 
 bool AwaitedIsPublished(void* context)
@@ -339,16 +366,18 @@ bool AwaitedIsPublished(void* context)
     return IsPublished(self.engine.table.counts[self.index].load(std::memory_order_acquire));
 }
 
-void CountOnRendererLanes(SampleEngine& engine, int index, bool pending, bool takesMore)
+void CountOnRendererLanes(SampleEngine& engine, int index, bool pending, RendererTakes takes)
 {
-    RendererWait wait{engine, index, pending, takesMore};
+    RendererWait wait{engine, index, pending, takes};
     const LaneSource source{&wait,
                             [](void* context, LanePoint& point) {
                                 auto& self = *static_cast<RendererWait*>(context);
                                 SampleEngine& on = self.engine;
-                                if (!self.pending)
-                                    return self.takesMore &&
-                                        TakeNextToCount(on, on.rendererCursor, on.figures[0], point);
+                                if (!self.pending) {
+                                    if (self.takes == RendererTakes::OrderNext)
+                                        return TakeNextToCount(on, on.rendererCursor, on.figures[0], point);
+                                    return self.takes == RendererTakes::OrderLast && TakeLastToCount(on, point);
+                                }
                                 self.pending = false;
                                 point = PointOfSample(on.table, self.index);
                                 return true;
@@ -363,15 +392,21 @@ void CountOnRendererLanes(SampleEngine& engine, int index, bool pending, bool ta
     engine.figures[0].iterations += tally.iterations;
 }
 
-// With this many workers awake, the renderer counts only the samples it must (those no one had, and
-// those already on its lanes): a sample it takes ahead onto its lanes holds up the walk when the walk
-// reaches it, and so many workers would have had it sooner. With fewer, its lanes' help is worth more
-// (the boundary view whole, here: the same time at 4 and 8 threads, 59 to 41 ms at 15).
+// With this many workers awake, the renderer's lanes take the order's last samples instead of its next:
+// a next sample on its lanes holds up the walk when the walk reaches it, and so many workers would
+// have had it sooner; the last ones the walk needs only at the end (the boundary view: 11.4 to 10.9 ms
+// against waiting on fifteen threads, 16.6 to 15.3 ms on ten with cores to spare). With fewer, its
+// help with the next ones is worth more (the boundary view whole, here: the same time at 4 and 8
+// threads, 59 to 41 ms at 15).
 constexpr size_t kWorkersThatNeedNoHelp = 8;
 
-bool LeftToWorkers(const SampleEngine& engine)
+// What the renderer's lanes take while they count. Kept to the wall clock, the workers count only
+// near the walk, and so does the renderer.
+RendererTakes RendererShare(const SampleEngine& engine)
 {
-    return engine.workersAwake && engine.workers.size() >= kWorkersThatNeedNoHelp;
+    if (!engine.workersAwake || engine.workers.size() < kWorkersThatNeedNoHelp)
+        return RendererTakes::OrderNext;
+    return engine.paced ? RendererTakes::Nothing : RendererTakes::OrderLast;
 }
 
 bool OnRendererLanes(const SampleEngine& engine, int index)
@@ -383,8 +418,7 @@ bool OnRendererLanes(const SampleEngine& engine, int index)
 }
 
 // The renderer's move for a sample not yet published: it counts it if no one has it, or counts
-// others while a worker has it (unless so many workers are awake that they need no help), or else
-// waits. Returns the sample's state after.
+// others while a worker has it, or else waits. Returns the sample's state after.
 int32_t CountOrAwait(SampleEngine& engine, int index, int32_t state)
 {
     std::atomic<int32_t>& sample = engine.table.counts[index];
@@ -395,12 +429,12 @@ int32_t CountOrAwait(SampleEngine& engine, int index, int32_t state)
     if (claimed)
         NoteClaimed(own);
     WakeWorkersIfWorthIt(engine);
-    const bool leftToWorkers = LeftToWorkers(engine);
-    if (engine.laneKernel != nullptr && (!leftToWorkers || claimed || OnRendererLanes(engine, index)))
-        CountOnRendererLanes(engine, index, claimed, !leftToWorkers);
+    const RendererTakes takes = RendererShare(engine);
+    if (engine.laneKernel != nullptr && (takes != RendererTakes::Nothing || claimed || OnRendererLanes(engine, index)))
+        CountOnRendererLanes(engine, index, claimed, takes);
     else if (claimed)
         CountInScalar(engine, own, PointOfSample(engine.table, index));
-    else if (!leftToWorkers && CountNextInScalar(engine, engine.rendererCursor, own))
+    else if (takes == RendererTakes::OrderNext && CountNextInScalar(engine, engine.rendererCursor, own))
         return sample.load(std::memory_order_acquire);
     state = sample.load(std::memory_order_acquire);
     return IsPublished(state) ? state : WaitForSample(engine.table, index);
@@ -439,6 +473,7 @@ void HoldWorkersNear(SampleEngine& engine)
     SetUpPicture(engine.table, engine.cache, engine.order, engine.view, engine.iterationLimit);
     engine.rendererLaneSet = LaneSet{};  // what they held belongs to an earlier picture
     engine.rendererCursor = OrderCursor{};
+    engine.rendererBack = static_cast<int32_t>(engine.table.toCount.size());
     engine.next.store(0, std::memory_order_relaxed);
     engine.horizon.store(kNoHorizon, std::memory_order_relaxed);
     // Without a picture at this limit to go by, as if every sample ran to the limit.

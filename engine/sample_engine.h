@@ -3,12 +3,12 @@
 // The samples of a picture counted ahead of the renderer, each distinct one once. The renderer walks
 // the blocks in order, asks the keyboard before each, and takes its two samples from here, counting a
 // sample itself when no one has it yet and, while a worker counts the one it needs, the next ones of
-// the walk's order. Worker threads wake at the first sample a picture must count, and only when the
-// picture's expected work is worth waking them for; they count the samples in the order the walk
-// first needs them. A waiting key stops the workers too. Counts are kept across pictures: a pan
-// keeps the last picture's at the same plane offsets, and the count cache keeps the rest.
-// Everything is allocated when the engine starts, once per run; the workers start at the first
-// picture that wakes them.
+// the walk's order (with many workers, its last ones). Worker threads wake at the first sample a
+// picture must count, and only when the picture's expected work is worth waking them for; they count
+// the samples in the order the walk first needs them. A waiting key stops the workers too. Counts are
+// kept across pictures: a pan keeps the last picture's at the same plane offsets, and the count cache
+// keeps the rest. Everything is allocated when the engine starts, once per run; the workers start at
+// the first picture that wakes them.
 
 #include <cstdint>
 #include <functional>

@@ -173,8 +173,9 @@ INSTANTIATE_TEST_SUITE_P(Pictures, EnginePicture,
                          ::testing::Combine(::testing::ValuesIn(kPictures), ::testing::Values(1, 2, 8)),
                          PictureTestName);
 
-// With twelve threads the renderer leaves the counting ahead to the workers: every picture but the two
-// whose straightforward reference takes longest (they cost minutes under emulation).
+// With twelve threads the renderer counts the order's last samples while the workers count from its
+// start: every picture but the two whose straightforward reference takes longest (they cost minutes
+// under emulation).
 std::vector<PictureCase> PicturesForManyWorkers()
 {
     std::vector<PictureCase> pictures;
