@@ -12,8 +12,13 @@
 
 namespace {
 
-// Positions of the order a thread takes from the shared one at a time: fewer visits to its cache line.
-constexpr int32_t kTakenAtOnce = 8;
+// Positions of the order a thread takes from the shared one at a time: fewer visits to its cache line,
+// and runs of neighbouring samples whose counts lie on lines that mostly this thread claims and
+// publishes. 64 against 8, on fifteen threads: the default view at limit 100 1.46 to 0.79 ms, the
+// boundary view 12.2 to 10.5 ms. Kept to the wall clock, 8: each worker that finds the horizon ahead
+// may take a run past it.
+constexpr int32_t kTakenAtOnce = 64;
+constexpr int32_t kTakenAtOncePaced = 8;
 
 // A picture whose expected work (iterations) is below this is counted by the renderer alone: waking
 // the workers and stopping them again costs more than they would save. About 1.5 ms of one core on
@@ -135,10 +140,11 @@ bool NextPosition(SampleEngine& engine, OrderCursor& cursor, int32_t& position)
         const auto size = static_cast<int32_t>(engine.table.toCount.size());
         if (HeldBack(engine))
             return false;
-        const int32_t first = engine.next.fetch_add(kTakenAtOnce, std::memory_order_relaxed);
+        const int32_t atOnce = engine.paced ? kTakenAtOncePaced : kTakenAtOnce;
+        const int32_t first = engine.next.fetch_add(atOnce, std::memory_order_relaxed);
         if (first >= size)
             return false;
-        cursor = OrderCursor{first, std::min(first + kTakenAtOnce, size)};
+        cursor = OrderCursor{first, std::min(first + atOnce, size)};
     }
     position = cursor.position++;
     return true;
