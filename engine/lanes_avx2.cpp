@@ -14,6 +14,7 @@ struct Avx2 {
     using Mask = __m256d;  // all ones in a lane where true
     static constexpr int kWidth = 4;
     static constexpr int kGroups = 2;
+    static constexpr bool kBranchOnSave = false;
 
     static Vector Splat(double value) { return _mm256_set1_pd(value); }
     static Vector Load(const double* from) { return _mm256_load_pd(from); }

@@ -15,6 +15,7 @@ struct Avx512 {
     using Mask = __mmask8;
     static constexpr int kWidth = 8;
     static constexpr int kGroups = 2;
+    static constexpr bool kBranchOnSave = false;
 
     static Vector Splat(double value) { return _mm512_set1_pd(value); }
     static Vector Load(const double* from) { return _mm512_load_pd(from); }

@@ -21,11 +21,13 @@
 // exactly zero.
 //
 // The vector operations V gives: Vector and Mask types, kWidth lanes to a Vector, kGroups Vectors a
-// step; Splat, Load, Store, Add, Sub, Mul, Squares(zr, zi) (the SquareTerms below; from
-// SquaresFromProductErrors where the unit has ProductError(a, b, p) = a × b - p exactly), MulAdd and MulSub
-// (rounded once or twice), Abs, ExponentBits (the exponent field alone), the ordered comparisons Less,
-// LessEqual, Greater, GreaterEqual, Equal, the masks' And, Or, Not, Select(mask, ifSet, otherwise) and
-// Bits (one bit per lane).
+// step, kBranchOnSave (whether a step looks for a save before making one: it pays where a group's few
+// lanes seldom save, and costs where the branch often goes the other way); Splat, Load, Store, Add,
+// Sub, Mul, Squares(zr, zi) (the SquareTerms below; from SquaresFromProductErrors where the unit has
+// ProductError(a, b, p) = a × b - p exactly), MulAdd and MulSub (rounded once or twice), Abs,
+// ExponentBits (the exponent field alone), the ordered comparisons Less, LessEqual, Greater,
+// GreaterEqual, Equal, the masks' And, Or, Not, Select(mask, ifSet, otherwise) and Bits (one bit per
+// lane).
 
 #include <cstdint>
 #include <cstring>
@@ -292,6 +294,9 @@ template <typename V>
     g.zr = s.zr;
     g.zi = s.zi;
     g.n = s.n;
+    if constexpr (V::kBranchOnSave)
+        if (V::Bits(save) == 0) [[likely]]
+            return;
     g.savedR = V::Select(save, s.zr, g.savedR);
     g.savedI = V::Select(save, s.zi, g.savedI);
     const auto spacing = V::ExponentBits(V::Add(s.n, V::Splat(kSaveSpacingBase)));

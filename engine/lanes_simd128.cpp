@@ -17,6 +17,7 @@ struct Simd128 {
     using Mask = v128_t;  // all ones in a lane where true
     static constexpr int kWidth = 2;
     static constexpr int kGroups = 2;  // two chains interleaved pay for the spills they cost
+    static constexpr bool kBranchOnSave = true;
 
     static Vector Splat(double value) { return wasm_f64x2_splat(value); }
     static Vector Load(const double* from) { return wasm_v128_load(from); }
