@@ -50,6 +50,12 @@ void AllocateCountCache(CountCache& cache)
     cache.columnsSeen = AllocateZeroed(kCacheScales * kColumnWords);
 }
 
+void FreeCountCache(CountCache& cache)
+{
+    cache.entries.reset();
+    cache.columnsSeen.reset();
+}
+
 uint64_t NameScale(CountCache& cache, const EscapeView& scale, bool* fresh)
 {
     if (fresh != nullptr)

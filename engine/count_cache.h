@@ -43,6 +43,9 @@ struct CountCache {
 
 void AllocateCountCache(CountCache& cache);
 
+// Gives the cache's memory back; it serves no picture after.
+void FreeCountCache(CountCache& cache);
+
 // The scale's name (1 to kCacheScales), a new one if need be; empties the cache first when it is more
 // than half full or has no free name. fresh tells whether the name is new, so the cache has no count
 // of the scale yet.

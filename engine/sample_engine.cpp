@@ -553,7 +553,14 @@ struct PictureEnd {
 void SampleEngineEnd::operator()(SampleEngine* engine) const
 {
     {
-        const std::lock_guard guard{engine->lock};
+        // The large buffers go back to the system while the workers rest: given back while their
+        // threads end, each unmapping waited on theirs (0.3 to 1.3 ms on fifteen threads).
+        std::unique_lock guard{engine->lock};
+        engine->idle.wait(guard, [&] { return engine->busy == 0; });
+        FreeCountCache(engine->cache);
+        FreeSampleTable(engine->table);
+        std::vector<int32_t>().swap(engine->order);
+        std::vector<int32_t>().swap(engine->positionInToCount);
         engine->ending = true;
         engine->stop.store(true);
     }

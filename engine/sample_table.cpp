@@ -166,6 +166,13 @@ void AllocateSampleTable(SampleTable& table)
     table.toCount.reserve(kSampleCount);
 }
 
+void FreeSampleTable(SampleTable& table)
+{
+    std::vector<std::atomic<int32_t>>().swap(table.counts);
+    std::vector<std::atomic<int32_t>>().swap(table.previous);
+    std::vector<int32_t>().swap(table.toCount);
+}
+
 void SetUpPicture(SampleTable& table, CountCache& cache, const std::vector<int32_t>& order, const ViewState& view,
                   int16_t iterationLimit)
 {

@@ -64,6 +64,9 @@ struct SampleTable {
 
 void AllocateSampleTable(SampleTable& table);
 
+// Gives the table's memory back, with no other thread using it; it serves no picture after.
+void FreeSampleTable(SampleTable& table);
+
 // Sets the table up for a picture, with no other thread using it or the cache; names the scale in the
 // cache. Counts known from the last picture or the cache are published at once, and the others listed
 // in the order given (every sample once).
