@@ -105,6 +105,7 @@ namespace {
 std::vector<int32_t> SampleOrder()
 {
     std::vector<int32_t> order;
+    order.reserve(kSampleCount);
     std::vector<uint8_t> seen(kSampleCount);  // bytes: a bit vector's were half the engine's start-up
     const auto take = [&](int16_t x, int16_t y) {
         const int index = SampleIndex(x, y);
