@@ -25,9 +25,10 @@
 // lanes seldom save, and costs where the branch often goes the other way); Splat, Load, Store, Add,
 // Sub, Mul, Squares(zr, zi) (the SquareTerms below; from SquaresFromProductErrors where the unit has
 // ProductError(a, b, p) = a × b - p exactly), MulAdd and MulSub (rounded once or twice), Abs,
-// ExponentBits (the exponent field alone), the ordered comparisons Less, LessEqual, Greater,
-// GreaterEqual, Equal, the masks' And, Or, Not, Select(mask, ifSet, otherwise) and Bits (one bit per
-// lane).
+// ExponentBits (the exponent field alone), RoundTo40Bits (the nearest double with a 40-bit
+// significand, halves away from zero, by an integer add to the bits and a mask; zero stays zero), the
+// ordered comparisons Less, LessEqual, Greater, GreaterEqual, Equal, the masks' And, Or, Not,
+// Select(mask, ifSet, otherwise) and Bits (one bit per lane).
 
 #include <cstdint>
 #include <cstring>
@@ -184,24 +185,23 @@ struct Narrowed {
 };
 
 // The sum head + tail rounded to 40 bits, decided where it lies farther than the margin from every
-// halfway point of the 40-bit grid, and not near the bottom of the range; or zero by construction.
-// The grid is taken from the head's binade, ahead of the sum: decided only where the sum has it too.
+// halfway point of the 40-bit grid of its binade, and not near the bottom of the range; or zero by
+// construction. Where the double sum and the exact one lie in different binades, both are within a
+// unit of the double of the power of two between them, which is the value either way.
 template <typename V>
 [[gnu::always_inline]] inline Narrowed<V> Narrow(typename V::Vector head, typename V::Vector tail,
                                                  typename V::Vector margin)
 {
-    const auto binade = V::ExponentBits(head);
-    // 1.5 × 2^(e + 13) has a unit in the last place of 2^(e - 39): adding and subtracting it rounds
-    // to 40 bits.
-    const auto shifter = V::Mul(binade, V::Splat(0x1.8p13));
     const auto sum = V::Add(head, tail);
-    const auto value = V::Sub(V::Add(sum, shifter), shifter);
-    // head - value is exact (both on head's grid of 53 bits, and near), so rest is the sum's distance
-    // from value to within 2^-53 of itself.
+    const auto value = V::RoundTo40Bits(sum);
+    const auto binade = V::ExponentBits(sum);
+    // Where room is left below, the tail is below 2^-31 of the sum (the margin grows with the terms
+    // whose roundings make the tail), so head - value is exact (the two within a factor of 2) and rest
+    // is the sum's distance from value to within 2^-53 of itself.
     const auto rest = V::Add(V::Sub(head, value), tail);
     const auto room = V::MulSub(binade, V::Splat(0x1p-40), margin);  // half the grid's unit, less the margin
-    const auto clear = V::And(V::Less(V::Abs(rest), room), V::Equal(V::ExponentBits(sum), binade));
-    const auto inRange = V::GreaterEqual(binade, V::Splat(kSmallest));  // the sum's, where clear
+    const auto clear = V::Less(V::Abs(rest), room);
+    const auto inRange = V::GreaterEqual(binade, V::Splat(kSmallest));
     const auto zero = V::Equal(margin, V::Splat(0.0));
     return Narrowed<V>{value, V::Or(V::And(clear, inRange), zero)};
 }
@@ -234,10 +234,20 @@ struct Group {
     typename V::Vector zr, zi, savedR, savedI, n, nextSave;
 };
 
+// |z|² of a narrowed z, as the escape test takes it.
+template <typename V>
+[[gnu::always_inline]] inline typename V::Vector SquaredModulus(typename V::Vector zr, typename V::Vector zi)
+{
+    return V::MulAdd(zr, zr, V::Mul(zi, zi));
+}
+
+// A step's outcome: undecided where a coordinate's rounding is not, atFour where |z|² is 4 or beyond
+// but for the 64-bit roundings' reach (escaped, or too near 4 to tell: an event either way, told apart
+// by Escaped once there is one).
 template <typename V>
 struct Stepped {
     typename V::Vector zr, zi, n;
-    typename V::Mask undecided, ended, periodic, save;
+    typename V::Mask undecided, atFour, atLimit, periodic, save;
 };
 
 template <typename V>
@@ -262,20 +272,18 @@ template <typename V>
         Narrow<V>(imaginary.high, imaginaryTail,
                   V::MulAdd(V::Abs(terms.cross), V::Splat(kMarginScale), V::Load(lanes.marginI + first)));
 
-    const auto squares = V::MulAdd(zr.value, zr.value, V::Mul(zi.value, zi.value));
-    const auto escaped = V::Greater(squares, V::Splat(4.0 + kNearFour));
-    const auto nearFour = V::LessEqual(V::Abs(V::Sub(squares, V::Splat(4.0))), V::Splat(kNearFour));
-    const auto decided = V::And(zr.decided, zi.decided);
-
+    const auto atFour = V::GreaterEqual(SquaredModulus<V>(zr.value, zi.value), V::Splat(4.0 - kNearFour));
     const auto n = V::Add(g.n, V::Splat(1.0));
     const auto periodic = V::And(V::Equal(zr.value, g.savedR), V::Equal(zi.value, g.savedI));
-    return Stepped<V>{zr.value,
-                      zi.value,
-                      n,
-                      V::Or(V::Not(decided), nearFour),
-                      V::Or(escaped, V::Equal(n, limit)),
-                      periodic,
-                      V::Equal(n, g.nextSave)};
+    return Stepped<V>{zr.value, zi.value,           n,        V::Not(V::And(zr.decided, zi.decided)),
+                      atFour,   V::Equal(n, limit), periodic, V::Equal(n, g.nextSave)};
+}
+
+// Where a step at four or beyond escaped: |z|² beyond 4 by more than the roundings could move it.
+template <typename V>
+typename V::Mask Escaped(const Stepped<V>& s)
+{
+    return V::And(s.atFour, V::Greater(SquaredModulus<V>(s.zr, s.zi), V::Splat(4.0 + kNearFour)));
 }
 
 template <typename V>
@@ -319,17 +327,19 @@ template <typename V>
 [[gnu::always_inline]] inline void StoreAfterEvent(LaneSet& lanes, int first, const Group<V>& g, const Stepped<V>& s,
                                                    Events& events)
 {
+    const auto escaped = Escaped<V>(s);
+    const auto ended = V::Or(escaped, s.atLimit);
+    const auto keep = V::Or(s.undecided, V::And(s.atFour, V::Not(escaped)));
     Group<V> next = g;
-    MoveOn<V>(next, s, V::And(s.save, V::Not(V::Or(s.ended, s.periodic))));
-    const auto keep = s.undecided;
+    MoveOn<V>(next, s, V::And(s.save, V::Not(V::Or(ended, s.periodic))));
     V::Store(lanes.zr + first, V::Select(keep, g.zr, next.zr));
     V::Store(lanes.zi + first, V::Select(keep, g.zi, next.zi));
     V::Store(lanes.n + first, V::Select(keep, g.n, next.n));
     V::Store(lanes.savedR + first, V::Select(keep, g.savedR, next.savedR));
     V::Store(lanes.savedI + first, V::Select(keep, g.savedI, next.savedI));
     V::Store(lanes.nextSave + first, V::Select(keep, g.nextSave, next.nextSave));
-    events.undecided |= V::Bits(s.undecided) << first;
-    events.ended |= V::Bits(s.ended) << first;
+    events.undecided |= V::Bits(keep) << first;
+    events.ended |= V::Bits(ended) << first;
     events.periodic |= V::Bits(s.periodic) << first;
 }
 
@@ -343,7 +353,9 @@ Events IterateGroups(LaneSet& lanes, int16_t iterationLimit, const LaneSource& s
     const auto limit = V::Splat(iterationLimit);
     for (uint32_t steps = 1;; ++steps) {
         const Stepped<V> stepped[] = {Step<V>(groups[G], lanes, G * V::kWidth, limit)...};
-        const uint32_t any = (V::Bits(V::Or(stepped[G].undecided, V::Or(stepped[G].ended, stepped[G].periodic))) | ...);
+        const uint32_t any = (V::Bits(V::Or(V::Or(stepped[G].undecided, stepped[G].atFour),
+                                            V::Or(stepped[G].atLimit, stepped[G].periodic))) |
+                              ...);
         if (any == 0) [[likely]] {
             (MoveOn<V>(groups[G], stepped[G], stepped[G].save), ...);
             if (steps % kStepsBetweenStopChecks == 0 && source.stopped(source.context)) [[unlikely]]

@@ -46,6 +46,10 @@ struct Simd128 {
     static Vector MulSub(Vector a, Vector b, Vector c) { return Sub(Mul(a, b), c); }
     static Vector Abs(Vector value) { return wasm_f64x2_abs(value); }
     static Vector ExponentBits(Vector value) { return wasm_v128_and(value, wasm_i64x2_splat(0x7FF0000000000000)); }
+    static Vector RoundTo40Bits(Vector value)
+    {
+        return wasm_v128_and(wasm_i64x2_add(value, wasm_i64x2_splat(0x1000)), wasm_i64x2_splat(~int64_t{0x1FFF}));
+    }
     static Mask Less(Vector a, Vector b) { return wasm_f64x2_lt(a, b); }
     static Mask LessEqual(Vector a, Vector b) { return wasm_f64x2_le(a, b); }
     static Mask Greater(Vector a, Vector b) { return wasm_f64x2_gt(a, b); }
