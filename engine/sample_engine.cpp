@@ -318,23 +318,16 @@ void WakeWorkersIfWorthIt(SampleEngine& engine)
         return;
     if (engine.expectedWork < engine.wakeWork && engine.figures[0].iterations < engine.wakeWork)
         return;
-    if (engine.workersTried && engine.workers.empty())
-        return;  // the system started none
+    if (!engine.workersTried)
+        StartWorkers(engine);
+    if (engine.workers.empty())
+        return;
+    engine.workersAwake = true;
     {
         const std::lock_guard guard{engine.lock};
         engine.table.shared = true;
         engine.wokenFor = engine.pictures;
     }
-    // Called for before they start, each worker counts as soon as it runs: starting fourteen takes
-    // the renderer about 0.4 ms.
-    if (!engine.workersTried)
-        StartWorkers(engine);
-    if (engine.workers.empty()) {
-        const std::lock_guard guard{engine.lock};
-        engine.table.shared = false;
-        return;
-    }
-    engine.workersAwake = true;
     engine.wake.notify_all();
 }
 
