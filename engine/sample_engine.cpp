@@ -88,8 +88,9 @@ struct SampleEngine {
     int busy = 0;                  // workers at work on the current picture
     int heldBack = 0;              // workers waiting for the renderer to move the horizon
     bool ending = false;
-    int inEngine = 0;              // workers started that have yet to leave the engine for good
-    std::condition_variable left;  // the last worker has left
+    // The engine's end and the workers started: the last of them to let go of the engine frees it, so
+    // that its end waits for no worker to wake and leave.
+    std::atomic<int> holders{1};
     // The workers start at the first picture that wakes them: a run whose pictures are all cheap
     // starts none.
     int workersAskedFor = 0;
@@ -254,7 +255,15 @@ void MoveHorizon(SampleEngine& engine, int index)
     engine.wake.notify_all();
 }
 
-void RunWorker(SampleEngine& engine, ThreadFigures& own)
+// Lets go of the engine, freeing it if no one else holds it.
+void LetGo(SampleEngine* engine)
+{
+    if (engine->holders.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        delete engine;
+}
+
+// A worker's pictures, until the engine ends.
+void WorkForPictures(SampleEngine& engine, ThreadFigures& own)
 {
     uint64_t seen = 0;
     for (;;) {
@@ -264,12 +273,8 @@ void RunWorker(SampleEngine& engine, ThreadFigures& own)
             engine.wake.wait(guard, [&] {
                 return engine.ending || (engine.wokenFor == engine.pictures && engine.wokenFor != seen);
             });
-            if (engine.ending) {
-                // Its last touch of the engine, which may be freed as soon as the lock is let go.
-                if (--engine.inEngine == 0)
-                    engine.left.notify_all();
+            if (engine.ending)
                 return;
-            }
             seen = engine.wokenFor;
             ++engine.busy;
         }
@@ -288,6 +293,12 @@ void RunWorker(SampleEngine& engine, ThreadFigures& own)
     }
 }
 
+void RunWorker(SampleEngine& engine, ThreadFigures& own)
+{
+    WorkForPictures(engine, own);
+    LetGo(&engine);
+}
+
 // Starts the workers, as many as the system lets it (down to none), and says how many count.
 void StartWorkers(SampleEngine& engine)
 {
@@ -302,10 +313,7 @@ void StartWorkers(SampleEngine& engine)
             break;  // the system starts no more threads: count with those it started
         }
     }
-    {
-        const std::lock_guard guard{engine.lock};
-        engine.inEngine = static_cast<int>(engine.workers.size());
-    }
+    engine.holders.fetch_add(static_cast<int>(engine.workers.size()), std::memory_order_relaxed);
     if (engine.workersStarted)
         engine.workersStarted(CountingThreads(engine));
 }
@@ -566,16 +574,12 @@ void SampleEngineEnd::operator()(SampleEngine* engine) const
         engine->stop.store(true);
     }
     engine->wake.notify_all();
-    // The engine waits only until every worker has left it, not for the threads to end: a thread's
-    // end gives its stack back to the system, and fourteen doing so at once took 1.3 to 1.8 ms that
-    // a run's end need not wait for.
-    {
-        std::unique_lock guard{engine->lock};
-        engine->left.wait(guard, [&] { return engine->inEngine == 0; });
-    }
+    // Neither the workers' leaving nor their threads' end is waited for: fourteen threads ending at
+    // once, each giving its stack back to the system, took 1.3 to 1.8 ms, and waking them to leave
+    // 0.15 to 0.25 ms.
     for (std::thread& worker : engine->workers)
         worker.detach();
-    delete engine;
+    LetGo(engine);
 }
 
 SampleEngineOwner StartSampleEngine(int threads, LaneKernel laneKernel, StartThread start, WorkersStarted started)

@@ -21,7 +21,7 @@
 
 struct SampleEngine;
 
-// Stops the workers and frees the engine once every one has left it; their threads end on their own.
+// Stops the workers; the engine is freed by the last of them to leave it, or here if none is left.
 struct SampleEngineEnd {
     void operator()(SampleEngine* engine) const;
 };
