@@ -74,8 +74,7 @@ check-reproducible: setup
 
 # The house rules: rooms that import one way, formatting, the page's JavaScript (eslint, pinned in
 # package-lock.json), then, once built, a small set of clang-tidy checks on the program and its front-ends.
-# The quick checks come before the build, so that they fail fast. clang-tidy reads the build's compile
-# commands without GCC's scheduling flags (engine/CMakeLists.txt), which clang does not know.
+# The quick checks come before the build, so that they fail fast.
 TIDY_FILES = '$(CURDIR)/(machine|runtime|core|picture|engine|app|frontends)/.*\.cpp$$'
 lint:
 	@tools/setup.sh lint
@@ -83,9 +82,7 @@ lint:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 	@node_modules/.bin/eslint --max-warnings 0 .
 	@$(MAKE) --no-print-directory build
-	@mkdir -p $(BUILD)/tidy
-	@sed -E 's/ -fsched(ule-insns|-[a-z-]+)//g' $(BUILD)/compile_commands.json > $(BUILD)/tidy/compile_commands.json
-	@run-clang-tidy -p $(BUILD)/tidy -quiet -j $(JOBS) $(TIDY_FILES) > $(BUILD)/clang-tidy.log 2>&1 || \
+	@run-clang-tidy -p $(BUILD) -quiet -j $(JOBS) $(TIDY_FILES) > $(BUILD)/clang-tidy.log 2>&1 || \
 	  { grep -E 'error:|warning:' $(BUILD)/clang-tidy.log; exit 1; }
 	@echo "lint: clean"
 

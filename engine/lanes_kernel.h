@@ -247,12 +247,11 @@ template <typename V>
 template <typename V>
 struct Stepped {
     typename V::Vector zr, zi, n;
-    typename V::Mask undecided, atFour, atLimit, periodic, save;
+    typename V::Mask undecided, atFour, periodic, save;
 };
 
 template <typename V>
-[[gnu::always_inline]] inline Stepped<V> Step(const Group<V>& g, const LaneSet& lanes, int first,
-                                              typename V::Vector limit)
+[[gnu::always_inline]] inline Stepped<V> Step(const Group<V>& g, const LaneSet& lanes, int first)
 {
     const SquareTerms<V> terms = V::Squares(g.zr, g.zi);
 
@@ -275,8 +274,8 @@ template <typename V>
     const auto atFour = V::GreaterEqual(SquaredModulus<V>(zr.value, zi.value), V::Splat(4.0 - kNearFour));
     const auto n = V::Add(g.n, V::Splat(1.0));
     const auto periodic = V::And(V::Equal(zr.value, g.savedR), V::Equal(zi.value, g.savedI));
-    return Stepped<V>{zr.value, zi.value,           n,        V::Not(V::And(zr.decided, zi.decided)),
-                      atFour,   V::Equal(n, limit), periodic, V::Equal(n, g.nextSave)};
+    return Stepped<V>{
+        zr.value, zi.value, n, V::Not(V::And(zr.decided, zi.decided)), atFour, periodic, V::Equal(n, g.nextSave)};
 }
 
 // Where a step at four or beyond escaped: |z|² beyond 4 by more than the roundings could move it.
@@ -325,10 +324,10 @@ constexpr uint32_t kStepsBetweenStopChecks = 512;
 // The lanes' state after a step with an event, but for undecided lanes, which keep the state before it.
 template <typename V>
 [[gnu::always_inline]] inline void StoreAfterEvent(LaneSet& lanes, int first, const Group<V>& g, const Stepped<V>& s,
-                                                   Events& events)
+                                                   typename V::Vector limit, Events& events)
 {
     const auto escaped = Escaped<V>(s);
-    const auto ended = V::Or(escaped, s.atLimit);
+    const auto ended = V::Or(escaped, V::Equal(s.n, limit));
     const auto keep = V::Or(s.undecided, V::And(s.atFour, V::Not(escaped)));
     Group<V> next = g;
     MoveOn<V>(next, s, V::And(s.save, V::Not(V::Or(ended, s.periodic))));
@@ -343,27 +342,39 @@ template <typename V>
     events.periodic |= V::Bits(s.periodic) << first;
 }
 
+// The steps until the first of the lanes reaches the limit; more than a run takes if none will (an
+// idle lane's n is -infinity).
+uint32_t StepsToLimit(const LaneSet& lanes, int used, int16_t iterationLimit)
+{
+    double fewest = UINT32_MAX;
+    for (int lane = 0; lane < used; ++lane)
+        if (lanes.n[lane] < iterationLimit && iterationLimit - lanes.n[lane] < fewest)
+            fewest = iterationLimit - lanes.n[lane];
+    return static_cast<uint32_t>(fewest);
+}
+
 // Steps every lane until one of them has an event; the lanes' state is stored after the last step,
 // except for undecided lanes, which keep the state before it. No event: the source asked to stop.
-// The groups are named by constants (G...), so that the compiler can keep them in registers.
+// The groups are named by constants (G...), so that the compiler can keep them in registers. n moves
+// on by one a step in every lane, so the step at which one reaches the limit is known ahead.
 template <typename V, int... G>
 Events IterateGroups(LaneSet& lanes, int16_t iterationLimit, const LaneSource& source, std::integer_sequence<int, G...>)
 {
     Group<V> groups[] = {LoadGroup<V>(lanes, G * V::kWidth)...};
-    const auto limit = V::Splat(iterationLimit);
+    const uint32_t stepsToLimit = StepsToLimit(lanes, V::kWidth * V::kGroups, iterationLimit);
     for (uint32_t steps = 1;; ++steps) {
-        const Stepped<V> stepped[] = {Step<V>(groups[G], lanes, G * V::kWidth, limit)...};
-        const uint32_t any = (V::Bits(V::Or(V::Or(stepped[G].undecided, stepped[G].atFour),
-                                            V::Or(stepped[G].atLimit, stepped[G].periodic))) |
-                              ...);
-        if (any == 0) [[likely]] {
+        const Stepped<V> stepped[] = {Step<V>(groups[G], lanes, G * V::kWidth)...};
+        const uint32_t any =
+            (V::Bits(V::Or(V::Or(stepped[G].undecided, stepped[G].atFour), stepped[G].periodic)) | ...);
+        if (any == 0 && steps != stepsToLimit) [[likely]] {
             (MoveOn<V>(groups[G], stepped[G], stepped[G].save), ...);
             if (steps % kStepsBetweenStopChecks == 0 && source.stopped(source.context)) [[unlikely]]
                 return Events{.steps = steps};
             continue;
         }
         Events events{.steps = steps};
-        (StoreAfterEvent<V>(lanes, G * V::kWidth, groups[G], stepped[G], events), ...);
+        const auto limit = V::Splat(iterationLimit);
+        (StoreAfterEvent<V>(lanes, G * V::kWidth, groups[G], stepped[G], limit, events), ...);
         return events;
     }
 }
