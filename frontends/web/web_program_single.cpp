@@ -16,6 +16,10 @@ namespace {
 // long enough that the yields (each what the browser has to do meanwhile: a frame, keys) cost little.
 constexpr double kDrawingSliceMs = 30;
 
+// The page's clock is dear beside a key test (a call out to the browser), so a drawing program looks at
+// it once in this many tests: a slice runs a few blocks longer at most.
+constexpr int kTestsPerClockLook = 8;
+
 // How long a waiting program sleeps at most before it looks for a key again: the page wakes it as it
 // types one, so this is only for keys that come another way.
 constexpr int kKeyLookMs = 250;
@@ -59,12 +63,16 @@ struct PageRun {
     KeyboardObserver pageObserver;
     bool waiting = false;
     double lastYield = 0;
+    int testsSinceClock = 0;
 };
 
 PageRun run;
 
 void LetTheBrowserInWhenDue()
 {
+    if (++run.testsSinceClock < kTestsPerClockLook)
+        return;
+    run.testsSinceClock = 0;
     if (emscripten_get_now() - run.lastYield < kDrawingSliceMs)
         return;
     LetTheBrowserIn();
