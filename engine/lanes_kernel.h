@@ -186,8 +186,8 @@ struct Narrowed {
 
 // The sum head + tail rounded to 40 bits, decided where it lies farther than the margin from every
 // halfway point of the 40-bit grid of its binade, and not near the bottom of the range; or zero by
-// construction. Where the double sum and the exact one lie in different binades, both are within a
-// unit of the double of the power of two between them, which is the value either way.
+// construction. The double sum and the exact one lie in different binades only within half a unit
+// of the double of the power of two between them, which is then the value on either grid.
 template <typename V>
 [[gnu::always_inline]] inline Narrowed<V> Narrow(typename V::Vector head, typename V::Vector tail,
                                                  typename V::Vector margin)
