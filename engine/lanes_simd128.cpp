@@ -1,4 +1,4 @@
-// The vector kernel for WebAssembly's 128-bit SIMD: two lanes to a register, two registers a step.
+// The vector kernel for WebAssembly's 128-bit SIMD: two lanes to a register, three registers a step.
 // There is no fused multiply-add, so the products come from split halves: a narrowed value's 40-bit
 // significand masked into two 20-bit halves makes every partial product exact in a double, and the
 // step sums the partial products instead of a product and its error. This file alone is built for SIMD; a
@@ -16,7 +16,7 @@ struct Simd128 {
     using Vector = v128_t;
     using Mask = v128_t;  // all ones in a lane where true
     static constexpr int kWidth = 2;
-    static constexpr int kGroups = 2;  // two chains interleaved pay for the spills they cost
+    static constexpr int kGroups = 3;  // three chains interleaved pay for the spills they cost
     static constexpr bool kBranchOnSave = true;
 
     static Vector Splat(double value) { return wasm_f64x2_splat(value); }
