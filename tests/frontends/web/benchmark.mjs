@@ -10,6 +10,9 @@ import { availableParallelism } from 'node:os';
 import { headless, launchBrowser, openPage, servePage, settle } from './support.mjs';
 
 const RUNS = Number(process.env.MANDEL48_BENCH_RUNS ?? 3);
+// A native picture is the difference of two whole runs, each of tens of milliseconds on all threads
+// with a spread of several: the fastest of more of them, which cost little beside the page's.
+const NATIVE_RUNS = 8 * RUNS;
 const cores = availableParallelism();
 const pans = '6'.repeat(48) + '8'.repeat(6);
 const views = [
@@ -17,9 +20,9 @@ const views = [
   { name: 'boundary view 6 zooms deep, limit 32767', before: `32767{Enter}${pans}+++++`, last: '+' },
 ];
 
-function fastest(measure) {
+function fastest(measure, runs = RUNS) {
   let best = Infinity;
-  for (let run = 0; run < RUNS; ++run) best = Math.min(best, measure());
+  for (let run = 0; run < runs; ++run) best = Math.min(best, measure());
   return best;
 }
 
@@ -36,7 +39,8 @@ function nativeRun(script, threads) {
 
 // The last picture's time: the whole script's less the script without its last key.
 const nativePicture = (view, threads) =>
-  fastest(() => nativeRun(view.before + view.last, threads)) - fastest(() => nativeRun(view.before, threads));
+  fastest(() => nativeRun(view.before + view.last, threads), NATIVE_RUNS) -
+  fastest(() => nativeRun(view.before, threads), NATIVE_RUNS);
 
 // The keys before the picture as a link, then the last one through the page's key table, timed in
 // the page itself.
