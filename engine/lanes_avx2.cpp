@@ -33,8 +33,8 @@ struct Avx2 {
     }
     static Vector RoundTo40Bits(Vector value)
     {
-        const __m256i rounded = _mm256_add_epi64(_mm256_castpd_si256(value), _mm256_set1_epi64x(0x1000));
-        return _mm256_castsi256_pd(_mm256_and_si256(rounded, _mm256_set1_epi64x(~int64_t{0x1FFF})));
+        const __m256i rounded = _mm256_add_epi64(_mm256_castpd_si256(value), _mm256_set1_epi64x(kHalfDroppedUnit));
+        return _mm256_castsi256_pd(_mm256_and_si256(rounded, _mm256_set1_epi64x(kKeptBits)));
     }
     static Mask Less(Vector a, Vector b) { return _mm256_cmp_pd(a, b, _CMP_LT_OQ); }
     static Mask LessEqual(Vector a, Vector b) { return _mm256_cmp_pd(a, b, _CMP_LE_OQ); }

@@ -34,8 +34,8 @@ struct Avx512 {
     }
     static Vector RoundTo40Bits(Vector value)
     {
-        const __m512i rounded = _mm512_add_epi64(_mm512_castpd_si512(value), _mm512_set1_epi64(0x1000));
-        return _mm512_castsi512_pd(_mm512_and_si512(rounded, _mm512_set1_epi64(~int64_t{0x1FFF})));
+        const __m512i rounded = _mm512_add_epi64(_mm512_castpd_si512(value), _mm512_set1_epi64(kHalfDroppedUnit));
+        return _mm512_castsi512_pd(_mm512_and_si512(rounded, _mm512_set1_epi64(kKeptBits)));
     }
     static Mask Less(Vector a, Vector b) { return _mm512_cmp_pd_mask(a, b, _CMP_LT_OQ); }
     static Mask LessEqual(Vector a, Vector b) { return _mm512_cmp_pd_mask(a, b, _CMP_LE_OQ); }

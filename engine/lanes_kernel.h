@@ -50,6 +50,11 @@ constexpr double kLargestC = 0x1p124;
 constexpr double kLargestStart = 0x1p61;
 constexpr int kExtendedToDouble = 1023 - kExtendedBias;
 constexpr uint64_t kSignBit = uint64_t{1} << 63;
+// RoundTo40Bits in each unit: a double's 52 stored significand bits less a narrowed value's 39 are
+// dropped; half their unit is added to the bits first, so a carry rounds up.
+constexpr int kDroppedBits = 52 - 39;
+constexpr int64_t kHalfDroppedUnit = int64_t{1} << (kDroppedBits - 1);
+constexpr int64_t kKeptBits = ~((int64_t{1} << kDroppedBits) - 1);
 
 // Between the packed narrowed values of the scalar kernel and doubles; zero is +0 in both.
 

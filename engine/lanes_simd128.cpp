@@ -48,7 +48,7 @@ struct Simd128 {
     static Vector ExponentBits(Vector value) { return wasm_v128_and(value, wasm_i64x2_splat(0x7FF0000000000000)); }
     static Vector RoundTo40Bits(Vector value)
     {
-        return wasm_v128_and(wasm_i64x2_add(value, wasm_i64x2_splat(0x1000)), wasm_i64x2_splat(~int64_t{0x1FFF}));
+        return wasm_v128_and(wasm_i64x2_add(value, wasm_i64x2_splat(kHalfDroppedUnit)), wasm_i64x2_splat(kKeptBits));
     }
     static Mask Less(Vector a, Vector b) { return wasm_f64x2_lt(a, b); }
     static Mask LessEqual(Vector a, Vector b) { return wasm_f64x2_le(a, b); }
