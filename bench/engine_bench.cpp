@@ -8,7 +8,8 @@
 // every picture row the iterations its kernels ran ("iterations run": fewer where cycles are found
 // sooner, with every count the same). The kernel benchmarks give exact iterations per second on one thread, scalar and
 // on the vector lanes: over the points of the boundary view that escape, so every iteration counted was run.
-// The floor rows give what no cycle check can beat: the iterations to each sample's first repeated state.
+// The floor rows give what no check of repeated states can beat (the trapping regions do): the
+// iterations to each sample's first repeated state.
 
 #include <benchmark/benchmark.h>
 
@@ -18,7 +19,6 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -231,63 +231,55 @@ void LaneKernel(benchmark::State& state, const char* name, bool keptFull)
         static_cast<double>(tally.scalarIterations) / static_cast<double>(tally.iterations);
 }
 
-// What any cycle check could save: each distinct sample of a view (a row and its mirror count once,
-// as in the engine) run to its end as the kernels run it ("iterations run"), against the iterations to
-// its first repeated state, which no check of states can find sooner ("floor"; an escaping point's
-// count, a point whose states do not repeat within the limit the limit). "no repeat" is what the
-// points of the second kind take: a check shortens none of it.
+// What any check of repeated states could save: each distinct sample of a view (a row and its mirror
+// count once, as in the engine) run to its end as the kernels run it ("iterations run", where orbits
+// inside a trapping region end sooner still), against the iterations to its first repeated state,
+// which no check of states can find sooner ("floor"; an escaping point's count, a point whose states
+// do not repeat within the limit the limit). "no repeat" is what the points of the second kind take.
 struct FloorSums {
     int64_t run = 0;
     int64_t floor = 0;
     int64_t noRepeat = 0;
 };
 
-// One iteration, with the cycle check kept from saving or matching.
-void StepPlainly(EscapeOrbit& orbit, Extended cRe, Extended cIm)
+// One iteration, with the cycle check kept from saving or matching; false once the orbit has escaped.
+bool StepPlainly(EscapeOrbit& orbit, Extended cRe, Extended cIm)
 {
     orbit.savedR = ~uint64_t{0};  // no narrowed value packs to this
     orbit.savedI = ~uint64_t{0};
     orbit.nextSave = INT32_MAX;
-    ContinueEscapeIterations(orbit, cRe, cIm, 32767, 1);
+    const int32_t result = ContinueEscapeIterations(orbit, cRe, cIm, 32767, 1);
+    return result == kEscapeRunning || result == 32767;  // at the limit, or found inside a region
 }
 
 bool SameState(const EscapeOrbit& a, const EscapeOrbit& b) { return a.zr == b.zr && a.zi == b.zi; }
 
-// The iteration at which the orbit first comes back to a state it has been in, or 0 within the limit.
-int32_t FirstRepeat(Extended cRe, Extended cIm, int16_t limit, const EscapeOrbit& end)
+// The iteration at which the orbit first comes back to a state it has been in, or 0 within the limit:
+// the cycle's length p by a walker compared with states saved at powers of two (found within 3 times
+// the limit if the repeat is within it), then the first m whose state comes back p later.
+int32_t FirstRepeat(Extended cRe, Extended cIm, int16_t limit)
 {
-    if (end.n < limit) {  // found periodic: its cycle's length p from where it was found, then the
-                          // first m whose state comes back p later
-        EscapeOrbit walker = end;
-        int32_t period = 0;
-        do {
-            StepPlainly(walker, cRe, cIm);
-            ++period;
-        } while (!SameState(walker, end));
-        EscapeOrbit behind;
-        EscapeOrbit ahead;
-        for (int32_t step = 0; step < period; ++step)
-            StepPlainly(ahead, cRe, cIm);
-        while (!SameState(behind, ahead)) {
-            StepPlainly(behind, cRe, cIm);
-            StepPlainly(ahead, cRe, cIm);
+    EscapeOrbit saved;
+    EscapeOrbit walker;
+    int32_t period = 0;
+    for (int32_t power = 1; period == 0 || !SameState(walker, saved); ++period) {
+        if (period == power) {
+            saved = walker;
+            power *= 2;
+            period = 0;
         }
-        return ahead.n;
+        if (walker.n > 3 * limit || !StepPlainly(walker, cRe, cIm))
+            return 0;
     }
-    struct Hash {
-        size_t operator()(const std::pair<uint64_t, uint64_t>& z) const
-        {
-            return std::hash<uint64_t>{}(z.first * 0x9E3779B97F4A7C15ULL ^ z.second);
-        }
-    };
-    std::unordered_set<std::pair<uint64_t, uint64_t>, Hash> seen;
-    EscapeOrbit orbit;
-    while (orbit.n < limit) {
-        StepPlainly(orbit, cRe, cIm);
-        if (!seen.emplace(orbit.zr, orbit.zi).second)
-            return orbit.n;
+    EscapeOrbit behind;
+    EscapeOrbit ahead;
+    for (int32_t step = 0; step < period; ++step)
+        StepPlainly(ahead, cRe, cIm);
+    while (!SameState(behind, ahead)) {
+        StepPlainly(behind, cRe, cIm);
+        StepPlainly(ahead, cRe, cIm);
     }
-    return 0;
+    return ahead.n <= limit ? ahead.n : 0;
 }
 
 FloorSums CycleCheckSums(ViewCase at, int16_t limit)
@@ -311,7 +303,7 @@ FloorSums CycleCheckSums(ViewCase at, int16_t limit)
                 sums.floor += end.n;
                 continue;
             }
-            const int32_t repeat = FirstRepeat(cRe, cIm, limit, end);
+            const int32_t repeat = FirstRepeat(cRe, cIm, limit);
             sums.floor += repeat == 0 ? limit : repeat;
             sums.noRepeat += repeat == 0 ? limit : 0;
         }

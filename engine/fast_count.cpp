@@ -1,7 +1,10 @@
 #include "engine/fast_count.h"
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 
+#include "engine/orbit_trap.h"
 #include "engine/unpacked_add.h"
 #include "engine/unpacked_multiply.h"
 #include "engine/unpacked_narrow.h"
@@ -82,15 +85,49 @@ namespace {
 
 }  // namespace
 
-int32_t EscapeIterationsOfPoint(Extended cRe, Extended cIm, int16_t iterationLimit)
+namespace {
+
+// A narrowed value as a double, exactly: its 40-bit significand scaled.
+double DoubleOfPacked(PackedReal value)
 {
-    EscapeOrbit start;
-    return RunOrbit(start, ToUnpacked(cRe), ToUnpacked(cIm), iterationLimit, 0);
+    if (value == 0)
+        return 0.0;
+    const double magnitude =
+        std::ldexp(static_cast<double>(value >> 24), static_cast<int>(value & 0xFFFF) - kExtendedBias - 39);
+    return (value >> 16 & 1) != 0 ? -magnitude : magnitude;
 }
+
+}  // namespace
 
 int32_t ContinueEscapeIterations(EscapeOrbit& orbit, Extended cRe, Extended cIm, int16_t iterationLimit, int32_t steps)
 {
-    return RunOrbit(orbit, ToUnpacked(cRe), ToUnpacked(cIm), iterationLimit, orbit.n + steps);
+    const Unpacked cr = ToUnpacked(cRe);
+    const Unpacked ci = ToUnpacked(cIm);
+    const auto lastStep = static_cast<int32_t>(std::min<int64_t>(int64_t{orbit.n} + steps, INT32_MAX));
+    // The region is found at the first check and kept; an orbit inside it has the limit's count.
+    OrbitTrap trap{};
+    bool trapFound = false;
+    for (;;) {
+        const int32_t check = NextTrapCheck(orbit.n);
+        const bool checking = check <= lastStep && (!trapFound || HasOrbitTrap(trap));
+        const int32_t result = RunOrbit(orbit, cr, ci, iterationLimit, checking ? check : lastStep);
+        if (result != kEscapeRunning || !checking)
+            return result;
+        if (!trapFound) {
+            trap = OrbitTrapOf(cRe, cIm);
+            trapFound = true;
+        }
+        if (InOrbitTrap(trap, DoubleOfPacked(orbit.zr), DoubleOfPacked(orbit.zi)))
+            return iterationLimit;  // it would run to the limit
+        if (orbit.n == lastStep)
+            return kEscapeRunning;
+    }
+}
+
+int32_t EscapeIterationsOfPoint(Extended cRe, Extended cIm, int16_t iterationLimit)
+{
+    EscapeOrbit start;
+    return ContinueEscapeIterations(start, cRe, cIm, iterationLimit, INT32_MAX);
 }
 
 int32_t EscapeIterationsFast(const EscapeView& view, int16_t planeX, int16_t planeY)

@@ -19,6 +19,7 @@
 
 #include "core/extended.h"
 #include "engine/fast_count.h"
+#include "engine/orbit_trap.h"
 
 inline constexpr int kLanes = 16;  // the most any kernel uses; a kernel with fewer leaves the rest idle
 
@@ -58,7 +59,9 @@ struct LaneSet {
     alignas(64) double marginI[kLanes];
     Extended cRe[kLanes];
     Extended cIm[kLanes];
+    OrbitTrap trap[kLanes];  // found at the lane's first check of its orbit
     int32_t id[kLanes];
+    bool trapFound[kLanes];
     bool busy[kLanes];
 };
 

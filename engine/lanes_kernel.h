@@ -139,6 +139,7 @@ void StartLane(LaneSet& lanes, int lane, const LanePoint& point, double crHigh, 
     lanes.cRe[lane] = point.cRe;
     lanes.cIm[lane] = point.cIm;
     lanes.id[lane] = point.id;
+    lanes.trapFound[lane] = false;
     lanes.busy[lane] = true;
 }
 
@@ -315,12 +316,14 @@ template <typename V>
     g.nextSave = V::Select(save, V::MulAdd(spacing, V::Splat(1.0 / (1 << kSaveSpacingShift)), s.n), g.nextSave);
 }
 
-// What happened to each lane in the step that stopped the run, as bits by lane, and the steps taken.
+// What happened to each lane in the step that stopped the run, as bits by lane, and the steps taken;
+// none at a step where a lane's orbit is to be checked against its region (orbit_trap.h).
 struct Events {
     uint32_t undecided = 0;
     uint32_t ended = 0;
     uint32_t periodic = 0;
     uint32_t steps = 0;
+    bool stopped = false;  // the source asked to stop
     uint32_t any() const { return undecided | ended | periodic; }
 };
 
@@ -347,34 +350,43 @@ template <typename V>
     events.periodic |= V::Bits(s.periodic) << first;
 }
 
-// The steps until the first of the lanes reaches the limit; more than a run takes if none will (an
-// idle lane's n is -infinity).
-uint32_t StepsToLimit(const LaneSet& lanes, int used, int16_t iterationLimit)
+// Whether the lane's orbit is to be checked against its region at its next iteration of checks.
+bool ChecksTrap(const LaneSet& lanes, int lane) { return !lanes.trapFound[lane] || HasOrbitTrap(lanes.trap[lane]); }
+
+// The steps until the first of the busy lanes reaches the limit or an iteration at which its orbit is
+// checked; more than a run takes if none will.
+uint32_t StepsToPause(const LaneSet& lanes, int used, int16_t iterationLimit)
 {
     double fewest = UINT32_MAX;
-    for (int lane = 0; lane < used; ++lane)
-        if (lanes.n[lane] < iterationLimit && iterationLimit - lanes.n[lane] < fewest)
-            fewest = iterationLimit - lanes.n[lane];
+    for (int lane = 0; lane < used; ++lane) {
+        if (!lanes.busy[lane])
+            continue;
+        const double n = lanes.n[lane];
+        if (n < iterationLimit && iterationLimit - n < fewest)
+            fewest = iterationLimit - n;
+        if (ChecksTrap(lanes, lane) && NextTrapCheck(static_cast<int32_t>(n)) - n < fewest)
+            fewest = NextTrapCheck(static_cast<int32_t>(n)) - n;
+    }
     return static_cast<uint32_t>(fewest);
 }
 
-// Steps every lane until one of them has an event; the lanes' state is stored after the last step,
-// except for undecided lanes, which keep the state before it. No event: the source asked to stop.
-// The groups are named by constants (G...), so that the compiler can keep them in registers. n moves
-// on by one a step in every lane, so the step at which one reaches the limit is known ahead.
+// Steps every lane until one of them has an event or is to be checked; the lanes' state is stored
+// after the last step, except for undecided lanes, which keep the state before it. The groups are
+// named by constants (G...), so that the compiler can keep them in registers. n moves on by one a step
+// in every lane, so the step at which one reaches the limit or a check is known ahead.
 template <typename V, int... G>
 Events IterateGroups(LaneSet& lanes, int16_t iterationLimit, const LaneSource& source, std::integer_sequence<int, G...>)
 {
     Group<V> groups[] = {LoadGroup<V>(lanes, G * V::kWidth)...};
-    const uint32_t stepsToLimit = StepsToLimit(lanes, V::kWidth * V::kGroups, iterationLimit);
+    const uint32_t stepsToPause = StepsToPause(lanes, V::kWidth * V::kGroups, iterationLimit);
     for (uint32_t steps = 1;; ++steps) {
         const Stepped<V> stepped[] = {Step<V>(groups[G], lanes, G * V::kWidth)...};
         const uint32_t any =
             (V::Bits(V::Or(V::Or(stepped[G].undecided, stepped[G].atFour), stepped[G].periodic)) | ...);
-        if (any == 0 && steps != stepsToLimit) [[likely]] {
+        if (any == 0 && steps != stepsToPause) [[likely]] {
             (MoveOn<V>(groups[G], stepped[G], stepped[G].save), ...);
             if (steps % kStepsBetweenStopChecks == 0 && source.stopped(source.context)) [[unlikely]]
-                return Events{.steps = steps};
+                return Events{.steps = steps, .stopped = true};
             continue;
         }
         Events events{.steps = steps};
@@ -448,13 +460,30 @@ struct Run {
         return true;
     }
 
+    // Whether the lane's orbit is at one of its checks and inside its region: it would run to the limit.
+    bool Trapped(int lane)
+    {
+        const auto n = static_cast<int32_t>(lanes.n[lane]);
+        if (!IsTrapCheck(n) || !ChecksTrap(lanes, lane))
+            return false;
+        if (!lanes.trapFound[lane]) {
+            lanes.trap[lane] = OrbitTrapOf(lanes.cRe[lane], lanes.cIm[lane]);
+            lanes.trapFound[lane] = true;
+        }
+        return InOrbitTrap(lanes.trap[lane], lanes.zr[lane], lanes.zi[lane]);
+    }
+
     void Handle(const Events& events)
     {
         for (int lane = 0; lane < kUsed; ++lane) {
             const uint32_t bit = uint32_t{1} << lane;
-            if ((events.any() & bit) == 0 || !lanes.busy[lane])
+            if (!lanes.busy[lane])
                 continue;
-            if ((events.undecided & bit) != 0) {
+            if ((events.any() & bit) == 0) {
+                if (!Trapped(lane))
+                    continue;
+                Finish(lanes.id[lane], iterationLimit, OrbitOfLane(lanes, lane));
+            } else if ((events.undecided & bit) != 0) {
                 if (!StepInScalar(lane))
                     continue;
             } else {  // ended (escaped or at the limit) or periodic in the vector
@@ -483,8 +512,9 @@ struct Run {
         while (!stop && AnyBusy()) {
             const Events events = Iterate<V>(lanes, iterationLimit, source);
             tally.laneSteps += int64_t{events.steps} * kUsed;
-            stop = events.any() == 0;
-            Handle(events);
+            stop = events.stopped;
+            if (!stop)
+                Handle(events);
         }
     }
 };

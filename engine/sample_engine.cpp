@@ -438,8 +438,11 @@ int32_t CountOrAwait(SampleEngine& engine, int index, int32_t state)
 {
     std::atomic<int32_t>& sample = engine.table.counts[index];
     const bool claimed = state == kUnknown && ClaimSample(engine.table, index);
-    if (state == kUnknown && !claimed)
-        return sample.load(std::memory_order_acquire);  // a worker claimed it meanwhile
+    if (state == kUnknown && !claimed) {
+        if (MirrorIsCounting(engine.table, index))  // its count comes with the mirror row's
+            CountOrAwait(engine, MirrorOf(engine.table, index), kCounting);
+        return sample.load(std::memory_order_acquire);  // or a worker claimed it meanwhile
+    }
     ThreadFigures& own = engine.figures[0];
     if (claimed)
         NoteClaimed(own);

@@ -30,13 +30,6 @@ void Publish(SampleTable& table, int index, int32_t count)
     WakeIfAwaited(table, index);
 }
 
-// The sample of the mirror row, or -1.
-int MirrorOf(const SampleTable& table, int index)
-{
-    const int mirror = table.mirrorRow[RowOfSample(index)];
-    return mirror < 0 ? -1 : mirror * kSampleColumns + ColumnOfSample(index);
-}
-
 // The screen position (from - first, a column or row index) whose coordinate is `at`, if it lies in
 // [first, end) and has the wanted offset there.
 int PositionWithOffset(uint32_t at, int16_t first, int16_t end, const int16_t* offsets, int16_t wanted)

@@ -74,10 +74,24 @@ void SetUpPicture(SampleTable& table, CountCache& cache, const std::vector<int32
                   int16_t iterationLimit);
 
 // Claims an unknown sample for counting; false when another thread has it or it is known.
+// The sample of the mirror row, or -1.
+inline int MirrorOf(const SampleTable& table, int index)
+{
+    const int mirror = table.mirrorRow[RowOfSample(index)];
+    return mirror < 0 ? -1 : mirror * kSampleColumns + ColumnOfSample(index);
+}
+
+// Whether the sample's mirror row's is being counted: its count, when published, is this one's too.
+inline bool MirrorIsCounting(const SampleTable& table, int index)
+{
+    const int mirror = MirrorOf(table, index);
+    return mirror >= 0 && table.counts[mirror].load(std::memory_order_relaxed) == kCounting;
+}
+
 inline bool ClaimSample(SampleTable& table, int index)
 {
     int32_t state = table.counts[index].load(std::memory_order_relaxed);
-    if (state != kUnknown)
+    if (state != kUnknown || MirrorIsCounting(table, index))
         return false;
     if (!table.shared) {
         table.counts[index].store(kCounting, std::memory_order_relaxed);
