@@ -2,13 +2,15 @@
 
 #include "engine/fast_count.h"
 #include "engine/lanes.h"
+#include "engine/orbit_trap.h"
 
 namespace {
 
-// A few points of the seahorse valley's edge, at a limit that keeps them short: about 30,000
-// iterations, a tenth of a millisecond on the lanes.
-constexpr int kTrialSide = 8;
-constexpr int16_t kTrialLimit = 500;
+// Points of the seahorse valley's edge, at a limit that keeps them short and below the first check
+// of a trapping region, so that only the vector step is timed: about 30,000 iterations, a tenth of a
+// millisecond on the lanes.
+constexpr int kTrialSide = 16;
+constexpr int16_t kTrialLimit = kFirstTrapCheck - 1;
 
 struct Trial {
     Extended cRe[kTrialSide];
@@ -44,8 +46,8 @@ LaneKernel FastestLaneKernel()
 {
     Trial trial;
     for (int i = 0; i < kTrialSide; ++i) {
-        trial.cRe[i] = Thousandths(-748 + i);
-        trial.cIm[i] = Thousandths(96 + i);
+        trial.cRe[i] = Thousandths(-756 + i);
+        trial.cIm[i] = Thousandths(92 + i);
     }
     LaneKernel fastest = nullptr;
     double best = 0;

@@ -323,6 +323,7 @@ struct Events {
     uint32_t ended = 0;
     uint32_t periodic = 0;
     uint32_t steps = 0;
+    uint32_t checked = 0;  // at an iteration at which their orbits are checked
     bool stopped = false;  // the source asked to stop
     uint32_t any() const { return undecided | ended | periodic; }
 };
@@ -354,20 +355,31 @@ template <typename V>
 bool ChecksTrap(const LaneSet& lanes, int lane) { return !lanes.trapFound[lane] || HasOrbitTrap(lanes.trap[lane]); }
 
 // The steps until the first of the busy lanes reaches the limit or an iteration at which its orbit is
-// checked; more than a run takes if none will.
-uint32_t StepsToPause(const LaneSet& lanes, int used, int16_t iterationLimit)
+// checked (more than a run takes if none will), and the lanes checked then, as bits.
+struct Pause {
+    uint32_t steps;
+    uint32_t checked;
+};
+
+Pause PauseAhead(const LaneSet& lanes, int used, int16_t iterationLimit)
 {
     double fewest = UINT32_MAX;
+    double check[kLanes];
     for (int lane = 0; lane < used; ++lane) {
+        check[lane] = UINT32_MAX;
         if (!lanes.busy[lane])
             continue;
         const double n = lanes.n[lane];
         if (n < iterationLimit && iterationLimit - n < fewest)
             fewest = iterationLimit - n;
-        if (ChecksTrap(lanes, lane) && NextTrapCheck(static_cast<int32_t>(n)) - n < fewest)
-            fewest = NextTrapCheck(static_cast<int32_t>(n)) - n;
+        if (iterationLimit > kFirstTrapCheck && ChecksTrap(lanes, lane))  // below, the limit comes first
+            check[lane] = NextTrapCheck(static_cast<int32_t>(n)) - n;
+        fewest = check[lane] < fewest ? check[lane] : fewest;
     }
-    return static_cast<uint32_t>(fewest);
+    uint32_t checked = 0;
+    for (int lane = 0; lane < used; ++lane)
+        checked |= check[lane] == fewest ? uint32_t{1} << lane : 0;
+    return Pause{static_cast<uint32_t>(fewest), checked};
 }
 
 // Steps every lane until one of them has an event or is to be checked; the lanes' state is stored
@@ -378,18 +390,18 @@ template <typename V, int... G>
 Events IterateGroups(LaneSet& lanes, int16_t iterationLimit, const LaneSource& source, std::integer_sequence<int, G...>)
 {
     Group<V> groups[] = {LoadGroup<V>(lanes, G * V::kWidth)...};
-    const uint32_t stepsToPause = StepsToPause(lanes, V::kWidth * V::kGroups, iterationLimit);
+    const Pause pause = PauseAhead(lanes, V::kWidth * V::kGroups, iterationLimit);
     for (uint32_t steps = 1;; ++steps) {
         const Stepped<V> stepped[] = {Step<V>(groups[G], lanes, G * V::kWidth)...};
         const uint32_t any =
             (V::Bits(V::Or(V::Or(stepped[G].undecided, stepped[G].atFour), stepped[G].periodic)) | ...);
-        if (any == 0 && steps != stepsToPause) [[likely]] {
+        if (any == 0 && steps != pause.steps) [[likely]] {
             (MoveOn<V>(groups[G], stepped[G], stepped[G].save), ...);
             if (steps % kStepsBetweenStopChecks == 0 && source.stopped(source.context)) [[unlikely]]
                 return Events{.steps = steps, .stopped = true};
             continue;
         }
-        Events events{.steps = steps};
+        Events events{.steps = steps, .checked = steps == pause.steps ? pause.checked : 0};
         const auto limit = V::Splat(iterationLimit);
         (StoreAfterEvent<V>(lanes, G * V::kWidth, groups[G], stepped[G], limit, events), ...);
         return events;
@@ -460,12 +472,9 @@ struct Run {
         return true;
     }
 
-    // Whether the lane's orbit is at one of its checks and inside its region: it would run to the limit.
+    // Whether the lane's orbit, at one of its checks, is inside its region: it would run to the limit.
     bool Trapped(int lane)
     {
-        const auto n = static_cast<int32_t>(lanes.n[lane]);
-        if (!IsTrapCheck(n) || !ChecksTrap(lanes, lane))
-            return false;
         if (!lanes.trapFound[lane]) {
             lanes.trap[lane] = OrbitTrapOf(lanes.cRe[lane], lanes.cIm[lane]);
             lanes.trapFound[lane] = true;
@@ -477,9 +486,9 @@ struct Run {
     {
         for (int lane = 0; lane < kUsed; ++lane) {
             const uint32_t bit = uint32_t{1} << lane;
-            if (!lanes.busy[lane])
+            if (((events.any() | events.checked) & bit) == 0 || !lanes.busy[lane])
                 continue;
-            if ((events.any() & bit) == 0) {
+            if ((events.any() & bit) == 0) {  // at a check
                 if (!Trapped(lane))
                     continue;
                 Finish(lanes.id[lane], iterationLimit, OrbitOfLane(lanes, lane));

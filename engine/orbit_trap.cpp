@@ -1,5 +1,6 @@
 #include "engine/orbit_trap.h"
 
+#include <bit>
 #include <cmath>
 #include <complex>
 
@@ -7,19 +8,34 @@ namespace {
 
 using Complex = std::complex<double>;
 
-// Room for what the doubles below round away: c to 53 bits, and each residual's few operations on
+// Room for what the doubles below round away: c cut to 53 bits, and each residual's few operations on
 // values below 4 (each within 2^-51 of its exact value).
 constexpr double kSlack = 0x1p-45;
 constexpr double kUp = 1 + 0x1p-20;             // taken on every bound, so that rounding it cannot make it hold
 constexpr double kLargestSquare = 4 - 0x1p-20;  // |z|² inside every region: the escape test cannot pass
 
-double DoubleOf(Extended value)
+// An extended value's top 53 bits as a double (0 below 2^-1000, infinite beyond 2^1000).
+double CTopBits(Extended value)
 {
-    if (value.significand == 0)
+    const int exponent = (value.signExponent & 0x7FFF) - kExtendedBias;
+    const uint64_t sign = (value.signExponent & 0x8000) != 0 ? uint64_t{1} << 63 : 0;
+    if (value.significand == 0 || exponent < -1000)
         return 0.0;
-    const double magnitude =
-        std::ldexp(static_cast<double>(value.significand), (value.signExponent & 0x7FFF) - kExtendedBias - 63);
-    return (value.signExponent & 0x8000) != 0 ? -magnitude : magnitude;
+    if (exponent > 1000)
+        return std::bit_cast<double>(sign | uint64_t{0x7FF} << 52);
+    return std::bit_cast<double>(sign | static_cast<uint64_t>(exponent + 1023) << 52 | (value.significand << 1 >> 12));
+}
+
+// Whether c may have a region: real below 1/4, or in the main cardioid or the 2-cycle's disk (with a
+// little room), tested without a square root, so that most points without one are told quickly.
+bool MayHaveOrbitTrap(double re, double im, bool real)
+{
+    if (!(re < 2 && re > -2 && im < 2 && im > -2))
+        return false;
+    if (real)
+        return re < 0.25;
+    const double q = (re - 0.25) * (re - 0.25) + im * im;
+    return q * (q + re - 0.25) <= 0.25 * im * im + 0x1p-40 || (re + 1) * (re + 1) + im * im <= 0.0625 + 0x1p-40;
 }
 
 // The rounded iteration moves z² + c by at most this where |z| <= largest.
@@ -96,11 +112,11 @@ OrbitTrap RealSegment(double c)
 
 OrbitTrap OrbitTrapOf(Extended cRe, Extended cIm)
 {
-    const Complex c{DoubleOf(cRe), DoubleOf(cIm)};
-    if (!(std::abs(c.real()) < 2 && std::abs(c.imag()) < 2))
+    const Complex c{CTopBits(cRe), CTopBits(cIm)};
+    if (!MayHaveOrbitTrap(c.real(), c.imag(), cIm.significand == 0))
         return kNoOrbitTrap;
     if (cIm.significand == 0)
-        return c.real() < 0.25 ? RealSegment(c.real()) : kNoOrbitTrap;
+        return RealSegment(c.real());
     // the fixed point (1 - sqrt(1 - 4c)) / 2, attracting where |2p| < 1 (the main cardioid)
     const Complex fixed[1] = {(1.0 - std::sqrt(1.0 - 4.0 * c)) / 2.0};
     double radius[1];

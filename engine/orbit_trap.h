@@ -49,8 +49,6 @@ inline bool InOrbitTrap(const OrbitTrap& trap, double zr, double zi)
 // The orbits are checked at iteration 128 and then at every quarter of the iteration's power of two.
 inline int64_t TrapCheckSpacing(int32_t n) { return std::bit_floor(static_cast<uint32_t>(n)) / 4; }
 
-inline bool IsTrapCheck(int32_t n) { return n >= kFirstTrapCheck && (n & (TrapCheckSpacing(n) - 1)) == 0; }
-
 // The first iteration after n at which its orbit is checked.
 inline int32_t NextTrapCheck(int32_t n)
 {

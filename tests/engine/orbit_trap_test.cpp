@@ -170,8 +170,6 @@ TEST(OrbitTraps, AreCheckedAtFixedIterations)
     for (int32_t n = 0; n < 1100; n = NextTrapCheck(n))
         checks.push_back(n);
     EXPECT_EQ(checks, (std::vector<int32_t>{0, 128, 160, 192, 224, 256, 320, 384, 448, 512, 640, 768, 896, 1024}));
-    for (int32_t n = 0; n < 40000; ++n)
-        EXPECT_EQ(IsTrapCheck(n), n >= kFirstTrapCheck && NextTrapCheck(n - 1) == n) << n;
     EXPECT_EQ(NextTrapCheck(INT32_MAX - 1), INT32_MAX);
 }
 
