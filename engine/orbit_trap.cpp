@@ -1,8 +1,8 @@
 #include "engine/orbit_trap.h"
 
-#include <bit>
 #include <cmath>
 #include <complex>
+#include <cstring>
 
 namespace {
 
@@ -14,6 +14,13 @@ constexpr double kSlack = 0x1p-45;
 constexpr double kUp = 1 + 0x1p-20;             // taken on every bound, so that rounding it cannot make it hold
 constexpr double kLargestSquare = 4 - 0x1p-20;  // |z|² inside every region: the escape test cannot pass
 
+double DoubleFromBits(uint64_t bits)
+{
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
 // An extended value's top 53 bits as a double (0 below 2^-1000, infinite beyond 2^1000).
 double CTopBits(Extended value)
 {
@@ -22,8 +29,8 @@ double CTopBits(Extended value)
     if (value.significand == 0 || exponent < -1000)
         return 0.0;
     if (exponent > 1000)
-        return std::bit_cast<double>(sign | uint64_t{0x7FF} << 52);
-    return std::bit_cast<double>(sign | static_cast<uint64_t>(exponent + 1023) << 52 | (value.significand << 1 >> 12));
+        return DoubleFromBits(sign | uint64_t{0x7FF} << 52);
+    return DoubleFromBits(sign | static_cast<uint64_t>(exponent + 1023) << 52 | (value.significand << 1 >> 12));
 }
 
 // Whether c may have a region: real below 1/4, or in the main cardioid or the 2-cycle's disk (with a
