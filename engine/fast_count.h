@@ -3,9 +3,10 @@
 // The escape count of EscapeCount, to the same bits, made fast: what is constant per view (the two
 // widths) and per point (c) is computed once with the same operations in the same order; the squares
 // of the escape test are the ones the next iteration needs; the arithmetic runs on unpacked values;
-// and an orbit that comes back to a state it has been in is periodic, so it can never escape and
-// its count is the limit. A value too large for six bytes is reported instead of ending the program,
-// so that a worker thread can record it.
+// and an orbit that comes back to a state it has been in is periodic, or one found inside a region it
+// can never leave (engine/orbit_trap.h), so it can never escape and its count is the limit. A value
+// too large for six bytes is reported instead of ending the program, so that a worker thread can
+// record it.
 
 #include <cstdint>
 
