@@ -41,6 +41,9 @@ struct LaneSource {
     // Asked every few hundred steps: true ends the run at once, the points on the lanes given up (the
     // lanes may be run on later from where they last stood).
     bool (*stopped)(void* context);
+    // Whether finish is given the whole orbit where it ended, or only its n (the rest left as at a
+    // start), which spares packing four values for every point.
+    bool wantsEnds = true;
 };
 
 // The lanes as the vector kernel keeps them. A value-initialised set is empty.

@@ -33,7 +33,7 @@ double TimeOf(LaneKernel kernel, Trial& trial)
                                 return true;
                             },
                             [](void*, int32_t, int32_t, const EscapeOrbit&) { return false; },
-                            [](void*) { return false; }};
+                            [](void*) { return false; }, false};
     LaneSet lanes{};
     LaneTally tally;
     trial.next = 0;

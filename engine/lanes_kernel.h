@@ -365,6 +365,7 @@ Pause PauseAhead(const LaneSet& lanes, int used, int16_t iterationLimit)
 {
     double fewest = UINT32_MAX;
     double check[kLanes];
+    const bool limitFirst = iterationLimit >= 1 && iterationLimit <= kFirstTrapCheck;  // for every lane
     for (int lane = 0; lane < used; ++lane) {
         check[lane] = UINT32_MAX;
         if (!lanes.busy[lane])
@@ -372,7 +373,7 @@ Pause PauseAhead(const LaneSet& lanes, int used, int16_t iterationLimit)
         const double n = lanes.n[lane];
         if (n < iterationLimit && iterationLimit - n < fewest)
             fewest = iterationLimit - n;
-        if (iterationLimit > kFirstTrapCheck && ChecksTrap(lanes, lane))  // below, the limit comes first
+        if (!limitFirst && ChecksTrap(lanes, lane))
             check[lane] = NextTrapCheck(static_cast<int32_t>(n)) - n;
         fewest = check[lane] < fewest ? check[lane] : fewest;
     }
@@ -433,6 +434,16 @@ struct Run {
         stop |= source.finish(source.context, id, iterations, end);
     }
 
+    // Where the lane's orbit ended, as the source wants it.
+    EscapeOrbit EndOfLane(int lane) const
+    {
+        if (source.wantsEnds)
+            return OrbitOfLane(lanes, lane);
+        EscapeOrbit end;
+        end.n = static_cast<int32_t>(lanes.n[lane]);
+        return end;
+    }
+
     // Gives the lane the source's next point, or leaves it idle.
     void Fill(int lane)
     {
@@ -491,14 +502,13 @@ struct Run {
             if ((events.any() & bit) == 0) {  // at a check
                 if (!Trapped(lane))
                     continue;
-                Finish(lanes.id[lane], iterationLimit, OrbitOfLane(lanes, lane));
+                Finish(lanes.id[lane], iterationLimit, EndOfLane(lane));
             } else if ((events.undecided & bit) != 0) {
                 if (!StepInScalar(lane))
                     continue;
             } else {  // ended (escaped or at the limit) or periodic in the vector
                 const bool ended = (events.ended & bit) != 0;
-                Finish(lanes.id[lane], ended ? static_cast<int32_t>(lanes.n[lane]) : iterationLimit,
-                       OrbitOfLane(lanes, lane));
+                Finish(lanes.id[lane], ended ? static_cast<int32_t>(lanes.n[lane]) : iterationLimit, EndOfLane(lane));
             }
             lanes.busy[lane] = false;
             Fill(lane);

@@ -215,7 +215,8 @@ void CountOnWorkerLanes(SampleEngine& engine, ThreadFigures& own)
             FinishSample(self.engine.table, id, iterations);
             return false;
         },
-        [](void* context) { return static_cast<WorkerRun*>(context)->engine.stop.load(std::memory_order_acquire); }};
+        [](void* context) { return static_cast<WorkerRun*>(context)->engine.stop.load(std::memory_order_acquire); },
+        false};
     LaneSet lanes{};
     LaneTally tally;
     engine.laneKernel(lanes, source, engine.iterationLimit, tally);
@@ -401,7 +402,7 @@ void CountOnRendererLanes(SampleEngine& engine, int index, bool pending, Rendere
                                 FinishSample(static_cast<RendererWait*>(context)->engine.table, id, iterations);
                                 return AwaitedIsPublished(context);
                             },
-                            AwaitedIsPublished};
+                            AwaitedIsPublished, false};
     LaneTally tally;
     engine.laneKernel(engine.rendererLaneSet, source, engine.iterationLimit, tally);
     engine.figures[0].iterations += tally.iterations;

@@ -73,7 +73,7 @@ void SetUpOffsets(SampleTable& table, const ViewState& view, const LastPicture& 
         const auto mirror = static_cast<int16_t>(
             static_cast<uint16_t>(2 * static_cast<uint32_t>(view.panY) - static_cast<uint32_t>(y)));
         const bool onScreen = mirror >= kTopEdge && mirror < kBottomEnd && mirror != y;
-        table.mirrorRow[row] = static_cast<int16_t>(onScreen ? mirror - kTopEdge : -1);
+        table.mirrorShift[row] = onScreen ? (mirror - kTopEdge - row) * kSampleColumns : 0;
     }
 }
 

@@ -42,8 +42,8 @@ struct SampleTable {
     int32_t panX = 0;
     int32_t panY = 0;
     int16_t columnOffset[kSampleColumns]{};
-    int16_t rowOffset[kSampleRows]{};  // without sign: the mirror row's offset
-    int16_t mirrorRow[kSampleRows]{};  // the screen row with the negated offset, or -1
+    int16_t rowOffset[kSampleRows]{};    // without sign: the mirror row's offset
+    int32_t mirrorShift[kSampleRows]{};  // to the sample of the row with the negated offset, or 0
     Extended cRe[kSampleColumns]{};
     Extended cIm[kSampleRows]{};
     std::vector<std::atomic<int32_t>> counts;    // by SampleIndex
@@ -77,15 +77,15 @@ void SetUpPicture(SampleTable& table, CountCache& cache, const std::vector<int32
 // The sample of the mirror row, or -1.
 inline int MirrorOf(const SampleTable& table, int index)
 {
-    const int mirror = table.mirrorRow[RowOfSample(index)];
-    return mirror < 0 ? -1 : mirror * kSampleColumns + ColumnOfSample(index);
+    const int32_t shift = table.mirrorShift[RowOfSample(index)];
+    return shift == 0 ? -1 : index + shift;
 }
 
 // Whether the sample's mirror row's is being counted: its count, when published, is this one's too.
 inline bool MirrorIsCounting(const SampleTable& table, int index)
 {
-    const int mirror = MirrorOf(table, index);
-    return mirror >= 0 && table.counts[mirror].load(std::memory_order_relaxed) == kCounting;
+    const int32_t shift = table.mirrorShift[RowOfSample(index)];
+    return shift != 0 && table.counts[index + shift].load(std::memory_order_relaxed) == kCounting;
 }
 
 inline bool ClaimSample(SampleTable& table, int index)
