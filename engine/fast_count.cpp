@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
 
 #include "engine/orbit_trap.h"
 #include "engine/unpacked_add.h"
@@ -85,20 +84,6 @@ namespace {
 
 }  // namespace
 
-namespace {
-
-// A narrowed value as a double, exactly: its 40-bit significand scaled.
-double DoubleOfPacked(PackedReal value)
-{
-    if (value == 0)
-        return 0.0;
-    const double magnitude =
-        std::ldexp(static_cast<double>(value >> 24), static_cast<int>(value & 0xFFFF) - kExtendedBias - 39);
-    return (value >> 16 & 1) != 0 ? -magnitude : magnitude;
-}
-
-}  // namespace
-
 int32_t ContinueEscapeIterations(EscapeOrbit& orbit, Extended cRe, Extended cIm, int16_t iterationLimit, int32_t steps)
 {
     const Unpacked cr = ToUnpacked(cRe);
@@ -117,7 +102,7 @@ int32_t ContinueEscapeIterations(EscapeOrbit& orbit, Extended cRe, Extended cIm,
             trap = OrbitTrapOf(cRe, cIm);
             trapFound = true;
         }
-        if (InOrbitTrap(trap, DoubleOfPacked(orbit.zr), DoubleOfPacked(orbit.zi)))
+        if (InOrbitTrap(trap, NarrowedToDouble(orbit.zr), NarrowedToDouble(orbit.zi)))
             return iterationLimit;  // it would run to the limit
         if (orbit.n == lastStep)
             return kEscapeRunning;

@@ -137,3 +137,12 @@ OrbitTrap OrbitTrapOf(Extended cRe, Extended cIm)
         return BoxesOf(cycle, radii);
     return kNoOrbitTrap;
 }
+
+double NarrowedToDouble(uint64_t packed)
+{
+    if (packed == 0)
+        return 0.0;
+    const double magnitude =
+        std::ldexp(static_cast<double>(packed >> 24), static_cast<int>(packed & 0xFFFF) - kExtendedBias - 39);
+    return (packed >> 16 & 1) != 0 ? -magnitude : magnitude;
+}

@@ -34,6 +34,9 @@ OrbitTrap OrbitTrapOf(Extended cRe, Extended cIm);
 
 inline bool HasOrbitTrap(const OrbitTrap& trap) { return trap.halfR[0] >= 0 || trap.halfR[1] >= 0; }
 
+// A narrowed value, packed as the scalar kernel keeps it (engine/unpacked.h), as a double, exactly.
+double NarrowedToDouble(uint64_t packed);
+
 // Whether the narrowed z (held exactly as doubles) is inside the region.
 inline bool InOrbitTrap(const OrbitTrap& trap, double zr, double zi)
 {

@@ -43,15 +43,6 @@ PackedReal PackedOf(double value)
         static_cast<uint64_t>(exponent - 1 + kExtendedBias);
 }
 
-double DoubleOf(PackedReal value)
-{
-    if (value == 0)
-        return 0;
-    const double magnitude =
-        std::ldexp(static_cast<double>(value >> 24), static_cast<int>(value & 0xFFFF) - kExtendedBias - 39);
-    return (value >> 16 & 1) != 0 ? -magnitude : magnitude;
-}
-
 enum class Region { None, Segment, FixedPoint, TwoCycle };
 
 Region RegionOf(const OrbitTrap& trap)
@@ -125,12 +116,12 @@ void ExpectOrbitStaysInside(const OrbitTrap& trap, Complex c, Complex start)
     const Extended cRe = ExtendedOf(c.real());
     const Extended cIm = ExtendedOf(c.imag());
     EscapeOrbit orbit{PackedOf(start.real()), PackedOf(start.imag()), ~uint64_t{0}, ~uint64_t{0}, 0, INT32_MAX};
-    const Complex z0{DoubleOf(orbit.zr), DoubleOf(orbit.zi)};
+    const Complex z0{NarrowedToDouble(orbit.zr), NarrowedToDouble(orbit.zi)};
     ASSERT_TRUE(InOrbitTrap(trap, z0.real(), z0.imag())) << "start " << z0;
     for (int step = 0; step < 3000; ++step) {
         const int32_t result = ContinueEscapeIterations(orbit, cRe, cIm, 32767, 1);
         ASSERT_TRUE(result == kEscapeRunning || result == 32767) << "escaped at step " << step;
-        const Complex z{DoubleOf(orbit.zr), DoubleOf(orbit.zi)};
+        const Complex z{NarrowedToDouble(orbit.zr), NarrowedToDouble(orbit.zi)};
         bool inside = false;
         for (int box = 0; box < 2; ++box) {
             const Complex centre{trap.centreR[box], trap.centreI[box]};
